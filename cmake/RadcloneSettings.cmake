@@ -1,0 +1,25 @@
+# The build settings every target of the suite shares: language level, warnings, sanitizers.
+add_library(radclone_settings INTERFACE)
+target_compile_features(radclone_settings INTERFACE cxx_std_20)
+target_compile_options(radclone_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wcast-qual -Wnon-virtual-dtor -Wshadow=local -Wno-unused-parameter)
+target_compile_definitions(radclone_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT)
+if(RADCLONE_SANITIZE)
+  target_compile_options(radclone_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(radclone_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Copies every file of a data folder beside the programs whenever it changes.
+function(radclone_copy_data target dir)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*)
+  set(outputs)
+  foreach(f IN LISTS files)
+    get_filename_component(name ${f} NAME)
+    set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${out} DEPENDS ${f})
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Full path of the running executable (from /proc/self/exe).
+std::string ProgramPath();
+// Name and extension of the running executable, without directory ("radclone").
+std::string ProgramFileName();
+// Directory of the running executable, with its trailing separator ("/opt/radclone/").
+std::string ProgramDirectory();
+// The directory part of a path including the trailing '/', or "" when the path has none.
+std::string DirectoryOf(const std::string& path);
+// The file name part of a path (everything after the last '/').
+std::string FileNameOf(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Dialogs.h"
+
+namespace platform {
+
+// Message boxes on the desktop, owned by the given window (the main window once it exists).
+class QtDialogs final : public Dialogs {
+public:
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+    void Beep() override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+// Overlay bytes (Windows-1252 in the file; Latin-1 covers what we ship) to a QString and back.
+QString ToQString(const std::string& bytes);
+std::string FromQString(const QString& text);
+
+}  // namespace platform

@@ -1,0 +1,286 @@
+#include "cmcClnFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmcEeprom.h"
+#include "cmcGTex.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
+
+namespace {
+
+constexpr std::array<const char*, 10> kMessageKeys = {
+    nullptr,
+    "GI_Mess_FileErr_FileOpen",
+    "GI_Mess_FileErr_FileAccess",
+    "GI_Mess_FileErr_Model",
+    "GI_Mess_FileErr_Extra",
+    "GI_Mess_FileErr_MapRev",
+    "GI_Mess_FileErr_Format",
+    "GI_Mess_FileErr_Coverage",
+    "GI_Mess_FileErr_Data",
+    "GI_Mess_FileErr_Newer",
+};
+
+// Lines are taken into a buffer of this size; longer lines are never valid data lines.
+constexpr size_t kLineBuffer = 768;
+constexpr size_t kMinDataLine = 8;
+constexpr size_t kMaxDataLine = 6 + 2 * 255;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+int HexNumber(const std::string& s, size_t pos, size_t digits) {
+    int v = 0;
+    for (size_t i = 0; i < digits; ++i) v = v * 16 + HexValue(s[pos + i]);
+    return v;
+}
+
+// The decimal number at the start of text, as atoi reads it, clamped instead of overflowing.
+int LeadingDecimal(const char* text) {
+    long v = std::strtol(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// Reads lines as a text-mode stream does (CR LF becomes LF). A line keeps at most
+// kLineBuffer - 1 characters; the rest of a longer one is skipped and the line marked overlong.
+class cmcClnFile::LineReader {
+public:
+    explicit LineReader(FILE* f) : f_(f) {}
+
+    bool Next(std::string& line, bool& overlong) {
+        line.clear();
+        overlong = false;
+        int c;
+        while ((c = getc_unlocked(f_)) != EOF) {
+            if (c == '\r') {
+                int d = getc_unlocked(f_);
+                if (d == '\n') c = '\n';
+                else if (d != EOF) ungetc(d, f_);
+            }
+            if (line.size() < kLineBuffer - 1)
+                line.push_back(static_cast<char>(c));
+            else
+                overlong = true;
+            if (c == '\n') break;
+        }
+        return !line.empty() || overlong;
+    }
+    bool Failed() const { return ferror(f_) != 0; }
+
+private:
+    FILE* f_;
+};
+
+cmcClnFile::cmcClnFile(cmcGTex& overlay, platform::Dialogs& dialogs) : overlay_(overlay), dialogs_(dialogs) {}
+
+void cmcClnFile::SetImage(cmcEeprom* image) {
+    image_ = image;
+    int32_t size = image ? image->GetSize() : 0;
+    firstAddress_ = 0;
+    lastAddress_ = size - 1;
+    requiredMap_.assign(static_cast<size_t>((size + 7) / 8), 0);
+    loadedMap_.assign(requiredMap_.size(), 0);
+}
+
+void cmcClnFile::SetModelWords(uint16_t word1, uint16_t word2) {
+    modelWord1_ = word1;
+    modelWord2_ = word2;
+}
+
+std::string cmcClnFile::MessageText(cmcGTex& overlay, int code) {
+    if (code <= 0 || code >= static_cast<int>(kMessageKeys.size())) return {};
+    return overlay.GetText("GI_Mess_FileErr_Headline") + "\n\n" + overlay.GetText(kMessageKeys[code]);
+}
+
+void cmcClnFile::ShowMessage(int code) {
+    std::string text = MessageText(overlay_, code);
+    if (text.empty()) return;
+    dialogs_.MessageBox(text, overlay_.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Warning,
+                        platform::MsgButtons::Ok);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving. The file is written beside its target under a temporary name and renamed over the
+// target only when every byte was written and the file closed cleanly, so a failed save never
+// destroys the file it was meant to replace.
+
+int cmcClnFile::Save(const std::string& path, const AddressRanges& ranges) {
+    int code = WriteFile(path, ranges);
+    ShowMessage(code);
+    return code;
+}
+
+int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) {
+    if (!image_ || path.empty() || IsDirectory(path)) return kFileOpen;
+    // Saving through a link replaces the file it points to, not the link.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string dir = platform::DirectoryOf(target);
+    std::string tmpl = (dir.empty() ? std::string("./") : dir) + "." + platform::FileNameOf(target) + ".XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return kFileOpen;
+
+    struct stat st{};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return kFileOpen;
+    }
+    std::string comment = comment_;
+    for (char& c : comment)
+        if (c == '\n' || c == '\r') c = ' ';
+
+    bool ok = std::fprintf(f, "%04X%04X\n", modelWord1_, modelWord2_) >= 0 &&
+              std::fprintf(f, "#%s%s\n", "Comment=", comment.c_str()) >= 0 &&
+              std::fprintf(f, "#%s%d\n", "MapRev=", mapRevision_) >= 0;
+    for (const AddressRange& r : ranges) {
+        if (!ok || r.IsEnd() || !image_->IsValidAddress(r.first) || !image_->IsValidAddress(r.last)) break;
+        for (int32_t a = r.first; ok && a <= r.last;) {
+            int32_t n = bytesPerLine_ - (a % bytesPerLine_);
+            if (a + n - 1 > r.last) n = r.last - a + 1;
+            char line[6 + 2 * 255 + 2];
+            int len = std::snprintf(line, sizeof line, "%04X%02X", static_cast<unsigned>(a), static_cast<unsigned>(n));
+            for (int32_t i = 0; i < n; ++i)
+                len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%02X", image_->GetByte(a + i));
+            line[len++] = '\n';
+            ok = std::fwrite(line, 1, static_cast<size_t>(len), f) == static_cast<size_t>(len);
+            a += n;
+        }
+    }
+    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) return kOk;
+    ::unlink(tmpl.c_str());
+    return kFileAccess;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+int cmcClnFile::Load(const std::string& path, const AddressRanges* ranges) {
+    std::vector<uint8_t> before;
+    if (image_ && image_->GetSize() > 0)
+        before.assign(image_->Buffer(), image_->Buffer() + image_->GetSize());
+    std::fill(loadedMap_.begin(), loadedMap_.end(), 0);
+
+    int code = ReadFile(path, ranges);
+    if (code != kOk && !before.empty()) image_->SetBlock(0, before.data(), static_cast<int32_t>(before.size()));
+    ShowMessage(code);
+    return code;
+}
+
+int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
+    if (!image_ || path.empty() || IsDirectory(path)) return kFileOpen;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return kFileOpen;
+    struct Closer {
+        FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+    LineReader reader(f);
+    mapRevision_ = -1;
+
+    std::string line;
+    bool overlong = false;
+    if (!reader.Next(line, overlong) || overlong || line.size() != 9 || line[8] != '\n') return kFormat;
+    for (size_t i = 0; i < 8; ++i)
+        if (line[i] < '0' || line[i] > '9') return kFormat;
+    // The words are read digit by digit as hexadecimal; only the digits 0 to 9 can occur.
+    auto word1 = static_cast<uint16_t>(HexNumber(line, 0, 4));
+    auto word2 = static_cast<uint16_t>(HexNumber(line, 4, 4));
+    if (modelCheck_) {
+        int code = kOk;
+        if (!modelCheck_(word1, word2, code)) return code == kOk ? kModel : code;
+    } else {
+        if (word1 != modelWord1_) return kModel;
+        if (word2 != modelWord2_) return kExtra;
+    }
+
+    bool revisionChecked = false;
+    while (reader.Next(line, overlong)) {
+        if (line[0] == '#') {
+            if (line.find("MapRev=") != std::string::npos)
+                mapRevision_ = line.size() > 8 ? LeadingDecimal(line.c_str() + 8) : 0;
+            continue;
+        }
+        if (!revisionChecked) {
+            if (formatKind_ == 1 && !(mapRevisionCheck_ && mapRevisionCheck_(mapRevision_))) return kMapRev;
+            revisionChecked = true;
+        }
+        if (overlong || line.back() != '\n') return kFormat;
+        line.pop_back();
+        int code = ParseDataLine(line);
+        if (code != kOk) return code;
+    }
+    if (reader.Failed()) return kFileOpen;
+    return ranges ? CheckCoverage(ranges) : kOk;
+}
+
+int cmcClnFile::ParseDataLine(const std::string& line) {
+    if (line.size() < kMinDataLine || line.size() > kMaxDataLine) return kFormat;
+    for (char c : line)
+        if (HexValue(c) < 0) return kFormat;
+    int32_t a = HexNumber(line, 0, 4);
+    int32_t n = HexNumber(line, 4, 2);
+    if (line.size() != static_cast<size_t>(6 + 2 * n)) return kFormat;
+    if (!image_->IsValidAddress(a) || !image_->IsValidAddress(a + n - 1)) return kData;
+    for (int32_t i = 0; i < n; ++i)
+        image_->SetByte(a + i, static_cast<uint8_t>(HexNumber(line, static_cast<size_t>(6 + 2 * i), 2)));
+    MarkRun(loadedMap_, a, a + n - 1);
+    return kOk;
+}
+
+void cmcClnFile::MarkRun(std::vector<uint8_t>& map, int32_t first, int32_t last) {
+    if (first < 0 || last < first || last >= static_cast<int32_t>(map.size()) * 8) return;
+    for (int32_t a = first; a <= last; ++a) map[static_cast<size_t>(a / 8)] |= static_cast<uint8_t>(1u << (a % 8));
+}
+
+int cmcClnFile::CheckCoverage(const AddressRanges* ranges) {
+    if (!ranges || ranges->empty() || requiredMap_.empty()) return kCoverage;
+    std::fill(requiredMap_.begin(), requiredMap_.end(), 0);
+    for (const AddressRange& r : *ranges) {
+        if (r.IsEnd() || !image_->IsValidAddress(r.first) || !image_->IsValidAddress(r.last)) break;
+        MarkRun(requiredMap_, r.first, r.last);
+    }
+    if (loadedMap_ == requiredMap_) return kOk;
+    for (size_t i = 0; i < loadedMap_.size(); ++i)
+        if (loadedMap_[i] & ~requiredMap_[i]) return kData;
+    return kCoverage;
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "cmcClnFile.h"
+#include "cmcGTex.h"
+#include "support/TestSupport.h"
+
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::TempDir;
+
+namespace {
+const std::string kCli = std::string(RADCLONE_BIN) + "/radclone-cli";
+const std::string kData = RADCLONE_DATA;
+}  // namespace
+
+TEST(CliCheck, ShippedInitialImagesPass) {
+    for (const char* name : {"Initial_Lmr.cln", "Initial_Pmr.cln"}) {
+        auto r = RunProcess({kCli, "check", kData + "/" + name});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(CliCheck, ReportsTheCodeAndTheMessageTextOfABadFile) {
+    cmcGTex overlay;
+    overlay.SetFileName(kData + "/RADCLONE.OVL");
+    TempDir dir;
+    std::string good = ReadFile(kData + "/Initial_Lmr.cln");
+    struct Case {
+        std::string content;
+        int code;
+    } cases[] = {
+        {"26380000" + good.substr(8), 3},
+        {good.substr(0, good.find("000010")), 7},
+        {good + "1E0010" + std::string(32, '0') + "\n", 8},
+        {good.substr(0, good.size() - 1), 6},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir.Write("f.cln", c.content);
+        auto r = RunProcess({kCli, "check", path});
+        EXPECT_EQ(r.exitCode, c.code);
+        EXPECT_EQ(r.err, cmcClnFile::MessageText(overlay, c.code) + "\n");
+    }
+    auto missing = RunProcess({kCli, "check", dir.File("nope.cln")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find(overlay.GetText("GI_Mess_FileErr_FileOpen")), std::string::npos);
+}
+
+TEST(CliCheck, UsageErrorsAndHelp) {
+    auto help = RunProcess({kCli, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("check FILE"), std::string::npos);
+    EXPECT_EQ(RunProcess({kCli}).exitCode, 64);
+    EXPECT_EQ(RunProcess({kCli, "check"}).exitCode, 64);
+    EXPECT_EQ(RunProcess({kCli, "frobnicate"}).exitCode, 64);
+}
