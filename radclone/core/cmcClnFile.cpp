@@ -184,7 +184,7 @@ int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) 
             a += n;
         }
     }
-    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = ok && std::fflush(f) == 0;
     ok = (std::fclose(f) == 0) && ok;
     if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) return kOk;
     ::unlink(tmpl.c_str());
