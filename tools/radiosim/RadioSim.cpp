@@ -1,0 +1,363 @@
+#include "RadioSim.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmcClnFile.h"
+#include "cmcEeprom.h"
+#include "cmcGTex.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
+
+namespace radiosim {
+
+using namespace clonewire;
+
+namespace {
+
+struct FaultName {
+    const char* name;
+    Fault fault;
+};
+constexpr FaultName kFaults[] = {
+    {"none", Fault::None},
+    {"no-answer", Fault::NoAnswer},
+    {"bad-checksum", Fault::BadChecksum},
+    {"drop-frame", Fault::DropFrame},
+    {"wrong-count", Fault::WrongCount},
+    {"wrong-model", Fault::WrongModel},
+    {"incompatible", Fault::Incompatible},
+    {"stall", Fault::Stall},
+    {"refuse-write", Fault::RefuseWrite},
+    {"outside-address", Fault::OutsideAddress},
+    {"hangup", Fault::Hangup},
+};
+
+constexpr int32_t kOutsideAddress = 0x1E00;
+
+int BaudOf(bool high) {
+    return high ? kBaudHigh : kBaudNormal;
+}
+
+}  // namespace
+
+bool ParseFault(const std::string& name, Fault& fault) {
+    for (const FaultName& f : kFaults) {
+        if (name == f.name) {
+            fault = f.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* FaultNames() {
+    return "none, no-answer, bad-checksum, drop-frame, wrong-count, wrong-model, incompatible, stall, "
+           "refuse-write, outside-address, hangup";
+}
+
+Bytes DefaultIdentity() {
+    Bytes block(kInfoBlockLength, 0x00);
+    block[0] = kInfoBlockLength;
+    const char comment1[] = "VR-6600LX       ";
+    const char comment2[] = "RADIOSIM        ";
+    std::memcpy(&block[2], comment1, 16);
+    std::memcpy(&block[18], comment2, 16);
+    block[kInfoRevisionByte] = 0x11;  // firmware 1.1
+    block[kInfoCompatibleByte] = 0x01;
+    return block;
+}
+
+RadioSim::RadioSim(Options options) : options_(std::move(options)), collector_(kDataOverflow) {
+    if (options_.identity.empty()) options_.identity = DefaultIdentity();
+    if (options_.image.empty()) options_.image.assign(0x2000, 0xFF);
+    if (options_.blockSize < 2) options_.blockSize = 2;
+    stats_.image = options_.image;
+    stats_.baud = BaudOf(options_.startHigh);
+}
+
+RadioSim::~RadioSim() {
+    Stop();
+    for (int fd : {master_, slaveHold_, wakeRead_, wakeWrite_}) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+bool RadioSim::Open() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        error_ = std::string("cannot make a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) {
+        error_ = std::string("ptsname: ") + std::strerror(errno);
+        return false;
+    }
+    devicePath_ = name;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    slaveHold_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slaveHold_ >= 0) {
+        termios t{};
+        if (::tcgetattr(slaveHold_, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::cfsetspeed(&t, options_.startHigh ? B38400 : B9600);
+            ::tcsetattr(slaveHold_, TCSANOW, &t);
+        }
+    }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+    return true;
+}
+
+void RadioSim::RequestStop() {
+    stop_ = true;
+    if (wakeWrite_ >= 0) {
+        uint8_t b = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &b, 1);
+    }
+}
+
+void RadioSim::Start() {
+    thread_ = std::thread([this] { Run(); });
+}
+
+void RadioSim::Stop() {
+    RequestStop();
+    if (thread_.joinable()) thread_.join();
+}
+
+Stats RadioSim::Snapshot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stats_;
+}
+
+void RadioSim::Run() {
+    uint8_t buffer[4096];
+    while (!stop_ && master_ >= 0) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        if (!out_.empty() && !options_.pace) fds[0].events |= POLLOUT;
+        int ready = ::poll(fds, 2, PollTimeoutMs());
+        if (ready < 0 && errno != EINTR) break;
+        if (stop_) break;
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0) OnBytes(buffer, static_cast<int>(n));
+        }
+        Flush();
+    }
+}
+
+int RadioSim::PollTimeoutMs() const {
+    if (out_.empty() || !options_.pace) return 200;
+    return 1;  // pacing releases bytes as the line clock allows
+}
+
+void RadioSim::Queue(const Bytes& bytes) {
+    if (out_.empty()) {
+        paceStart_ = Clock::now();
+        pacedSent_ = 0;
+    }
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+}
+
+void RadioSim::Flush() {
+    if (out_.empty() || master_ < 0) return;
+    size_t allowed = out_.size();
+    if (options_.pace) {
+        int baud;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            baud = stats_.baud;
+        }
+        auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - paceStart_).count();
+        // 10 bits a byte on an 8N1 line.
+        int64_t due = elapsed * baud / 10 / 1000000 - pacedSent_;
+        if (due <= 0) return;
+        if (static_cast<size_t>(due) < allowed) allowed = static_cast<size_t>(due);
+    }
+    ssize_t n = ::write(master_, out_.data(), allowed);
+    if (n > 0) {
+        out_.erase(out_.begin(), out_.begin() + n);
+        pacedSent_ += n;
+    }
+}
+
+void RadioSim::OnBytes(const uint8_t* bytes, int n) {
+    if (options_.echo) Queue(Bytes(bytes, bytes + n));
+    for (int i = 0; i < n && master_ >= 0; ++i) {
+        auto event = collector_.Feed(bytes[i]);
+        if (event == FrameCollector::Event::Frame) OnFrame(collector_.Frame());
+        if (event == FrameCollector::Event::Overflow && writing_) writeBad_ = true;
+    }
+}
+
+void RadioSim::OnFrame(const Bytes& frame) {
+    if (options_.fault == Fault::NoAnswer || stalled_) return;
+    if (frame.size() < 4 || frame[1] != kRadioAddress || frame[2] != kPcAddress) return;
+    switch (frame[3]) {
+        case kSet:
+            OnSet(frame);
+            break;
+        case kInfoRequest:
+            OnInfoRequest(frame);
+            break;
+        case kReadStart:
+            if (frame.size() == 8 && (frame[4] << 8 | frame[5]) == options_.modelCode) OnReadStart();
+            break;
+        case kWriteStart:
+            if (frame.size() == 8 && (frame[4] << 8 | frame[5]) == options_.modelCode) {
+                writing_ = true;
+                writeBad_ = false;
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++stats_.writes;
+                stats_.writeFrames = 0;
+                stats_.writeEndText.clear();
+                stats_.writeBlockStarts.clear();
+                stats_.writeMap.assign(stats_.image.size() / 8 + 1, 0);
+            }
+            break;
+        case kData:
+            if (writing_) OnWriteData(frame);
+            break;
+        case kDataEnd:
+            if (writing_) OnWriteEnd(frame);
+            break;
+        default:
+            break;
+    }
+}
+
+void RadioSim::OnSet(const Bytes& frame) {
+    // FE EE EF E8, model (2), sub (2), command, value as two ASCII hex digits.
+    if (frame.size() != 11 || (frame[4] << 8 | frame[5]) != options_.modelCode) return;
+    if (frame[8] != kSpeedCommand) return;
+    std::string value(frame.begin() + 9, frame.end());
+    bool known = value == "0F" || value == "3F";
+    if (!known) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    stats_.baud = value == "0F" ? kBaudHigh : kBaudNormal;
+    ++stats_.speedSwitches;
+}
+
+void RadioSim::OnInfoRequest(const Bytes& frame) {
+    if (frame.size() != 8 || (frame[4] << 8 | frame[5]) != options_.modelCode) return;
+    uint16_t model = options_.fault == Fault::WrongModel ? 0x2638 : options_.modelCode;
+    Bytes parameters{static_cast<uint8_t>(model >> 8), static_cast<uint8_t>(model),
+                     static_cast<uint8_t>(options_.subCode >> 8), static_cast<uint8_t>(options_.subCode)};
+    Bytes block = options_.identity;
+    if (options_.fault == Fault::Incompatible && block.size() > kInfoCompatibleByte) block[kInfoCompatibleByte] = 0;
+    parameters.insert(parameters.end(), block.begin(), block.end());
+    Queue(RadioFrame(kInfoAnswer, parameters));
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.infoRequests;
+}
+
+void RadioSim::OnReadStart() {
+    std::vector<uint8_t> image;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++stats_.reads;
+        image = stats_.image;
+    }
+    BlockWalker walker(options_.readRanges, options_.blockSize);
+    int32_t address;
+    int count;
+    int index = 0;
+    int sent = 0;
+    while (walker.Next(address, count)) {
+        if (address + count > static_cast<int32_t>(image.size())) break;
+        int i = index++;
+        if (options_.fault == Fault::Stall && i == options_.faultAt) {
+            stalled_ = true;
+            return;
+        }
+        if (options_.fault == Fault::DropFrame && i == options_.faultAt) continue;
+        Bytes frame = DataFrame(address, &image[static_cast<size_t>(address)], count, 0, kPcAddress, kRadioAddress);
+        if (options_.fault == Fault::BadChecksum && i == options_.faultAt) frame[frame.size() - 2] ^= 0x01;
+        Queue(frame);
+        ++sent;
+    }
+    if (options_.fault == Fault::OutsideAddress) {
+        uint8_t extra[16] = {};
+        Queue(DataFrame(kOutsideAddress, extra, 16, 0, kPcAddress, kRadioAddress));
+        ++sent;
+    }
+    if (options_.fault == Fault::WrongCount) ++sent;
+    Queue(EndFrame(sent, true, kPcAddress, kRadioAddress));
+}
+
+void RadioSim::OnWriteData(const Bytes& frame) {
+    DataBlock block;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.writeFrames;
+    if (!DecodeDataFrame(frame, block, kRadioAddress) ||
+        block.address + static_cast<int32_t>(block.data.size()) > static_cast<int32_t>(stats_.image.size())) {
+        writeBad_ = true;
+        return;
+    }
+    stats_.writeBlockStarts.push_back(block.address);
+    for (size_t i = 0; i < block.data.size(); ++i) {
+        int32_t a = block.address + static_cast<int32_t>(i);
+        stats_.image[static_cast<size_t>(a)] = block.data[i];
+        MarkAddress(stats_.writeMap, a);
+    }
+    if (options_.fault == Fault::Hangup && stats_.writeFrames == options_.faultAt) Hangup();
+}
+
+void RadioSim::Hangup() {
+    ::close(master_);
+    ::close(slaveHold_);
+    master_ = slaveHold_ = -1;
+    out_.clear();
+}
+
+void RadioSim::OnWriteEnd(const Bytes& frame) {
+    writing_ = false;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stats_.writeEndText.assign(frame.begin() + 4, frame.end());
+        ok = !writeBad_ && CheckEndText(frame.data() + 4, frame.size() - 4, stats_.writeFrames, true) == kOk;
+        stats_.writeValid = ok;
+    }
+    if (options_.fault == Fault::Stall) return;
+    if (options_.fault == Fault::RefuseWrite) ok = false;
+    if (ok && !options_.savePath.empty()) SaveImage();
+    Queue(RadioFrame(kWriteVerdict, {static_cast<uint8_t>(ok ? 0x00 : 0x01)}));
+}
+
+void RadioSim::SaveImage() {
+    cmcEeprom image;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        image.SetSize(static_cast<int32_t>(stats_.image.size()));
+        image.SetBlock(0, stats_.image.data(), static_cast<int32_t>(stats_.image.size()));
+    }
+    cmcGTex overlay;
+    overlay.SetFileName(options_.overlayPath.empty() ? platform::ProgramDirectory() + "RADCLONE.OVL"
+                                                     : options_.overlayPath);
+    platform::StderrDialogs dialogs;
+    cmcClnFile file(overlay, dialogs);
+    file.SetImage(&image);
+    file.SetModelWords(options_.modelCode, 0);
+    file.SetMapRevision(1);
+    file.SetComment("radiosim");
+    if (file.Save(options_.savePath, options_.readRanges) != cmcClnFile::kOk) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stats_.lastError = "cannot save " + options_.savePath;
+    }
+}
+
+}  // namespace radiosim
