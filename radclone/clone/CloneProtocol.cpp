@@ -186,8 +186,8 @@ bool ParseInfoAnswer(const Bytes& frame, InfoAnswer& out) {
     return true;
 }
 
-bool DecodeDataText(const uint8_t* text, size_t length, DataBlock& out) {
-    if (length % 4 > 1) return false;
+bool DecodeDataText(const uint8_t* text, size_t length, DataBlock& out, bool anyCount) {
+    if (anyCount ? length % 2 != 0 : length % 4 > 1) return false;
     Bytes decoded;
     decoded.reserve(length / 2);
     for (size_t i = 0; i < length; ++i) {
@@ -206,9 +206,9 @@ bool DecodeDataText(const uint8_t* text, size_t length, DataBlock& out) {
     return true;
 }
 
-bool DecodeDataFrame(const Bytes& frame, DataBlock& out, uint8_t to) {
+bool DecodeDataFrame(const Bytes& frame, DataBlock& out, uint8_t to, bool anyCount) {
     if (!IsFrame(frame, kData, to)) return false;
-    return DecodeDataText(frame.data() + 4, frame.size() - 4, out);
+    return DecodeDataText(frame.data() + 4, frame.size() - 4, out, anyCount);
 }
 
 Result CheckEndText(const uint8_t* text, size_t length, int frameCount, bool withCount) {

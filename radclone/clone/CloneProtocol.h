@@ -131,10 +131,11 @@ struct DataBlock {
     Bytes data;
 };
 // The text of an E4: length mod 4 is 0 or 1, upper-case hex digits only, decoded length n + 4,
-// decoded bytes summing to 0. Only complete hex pairs are decoded.
-bool DecodeDataText(const uint8_t* text, size_t length, DataBlock& out);
+// decoded bytes summing to 0. Only complete hex pairs are decoded. The radio itself takes blocks
+// of any count (a clone write ends with one of 5 bytes): anyCount drops the length-mod-4 rule.
+bool DecodeDataText(const uint8_t* text, size_t length, DataBlock& out, bool anyCount = false);
 // A whole E4 frame as the collector yields it (leading FE, addressed to `to`).
-bool DecodeDataFrame(const Bytes& frame, DataBlock& out, uint8_t to = kPcAddress);
+bool DecodeDataFrame(const Bytes& frame, DataBlock& out, uint8_t to = kPcAddress, bool anyCount = false);
 // The E5 text after the command byte: kOk, kBadFrame (name or length) or kWrongFrameCount.
 Result CheckEndText(const uint8_t* text, size_t length, int frameCount, bool withCount);
 // FE EF EE E6 rr: kOk for rr = 00, else kWriteRefused.

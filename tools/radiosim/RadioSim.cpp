@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ModelRules.h"
 #include "cmcClnFile.h"
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
@@ -225,7 +226,7 @@ void RadioSim::OnFrame(const Bytes& frame) {
                 stats_.writeFrames = 0;
                 stats_.writeEndText.clear();
                 stats_.writeBlockStarts.clear();
-                stats_.writeMap.assign(stats_.image.size() / 8 + 1, 0);
+                stats_.writeMap.assign((stats_.image.size() + 7) / 8, 0);
             }
             break;
         case kData:
@@ -302,7 +303,7 @@ void RadioSim::OnWriteData(const Bytes& frame) {
     DataBlock block;
     std::lock_guard<std::mutex> lock(mutex_);
     ++stats_.writeFrames;
-    if (!DecodeDataFrame(frame, block, kRadioAddress) ||
+    if (!DecodeDataFrame(frame, block, kRadioAddress, true) ||
         block.address + static_cast<int32_t>(block.data.size()) > static_cast<int32_t>(stats_.image.size())) {
         writeBad_ = true;
         return;
@@ -350,9 +351,7 @@ void RadioSim::SaveImage() {
                                                      : options_.overlayPath);
     platform::StderrDialogs dialogs;
     cmcClnFile file(overlay, dialogs);
-    file.SetImage(&image);
-    file.SetModelWords(options_.modelCode, 0);
-    file.SetMapRevision(1);
+    model::PrepareCloneFile(file, &image);
     file.SetComment("radiosim");
     if (file.Save(options_.savePath, options_.readRanges) != cmcClnFile::kOk) {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ModelConstants.h"
+#include "ModelRules.h"
 #include "RadioSim.h"
 #include "cmcClnFile.h"
 #include "cmcEeprom.h"
@@ -74,8 +75,7 @@ bool LoadImage(const std::string& path, std::vector<uint8_t>& out) {
     cmcEeprom image;
     image.SetSize(model::kImageSize);
     cmcClnFile file(overlay, dialogs);
-    file.SetImage(&image);
-    file.SetModelWords(model::kModelWord1, model::kModelWord2);
+    model::PrepareCloneFile(file, &image);
     if (file.Load(path, nullptr) != cmcClnFile::kOk) return false;
     out.assign(image.Buffer(), image.Buffer() + image.GetSize());
     return true;

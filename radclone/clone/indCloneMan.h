@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "AddressRange.h"
+#include "cmcCloneDrv.h"
+#include "cmcTask.h"
+
+class cmcEeprom;
+class cmcGTex;
+namespace platform {
+class Dialogs;
+}
+
+// The progress window of a read or write. Showing it disables the main window; closing it
+// enables the main window again and gives it the focus.
+class CloneProgressView {
+public:
+    virtual ~CloneProgressView() = default;
+    virtual void ShowProgress() = 0;
+    // Repaints the bar: done of total data bytes.
+    virtual void SetProgress(int64_t done, int64_t total) = 0;
+    virtual void CloseProgress() = 0;
+};
+
+// Carries the clone operations of the main controller: prepares the line speed, shows the
+// progress window, runs the controller's checks on the outcome, reports a failure in a message
+// box, and hands the result to the operation's completion.
+class indCloneMan final {
+public:
+    using Completion = std::function<void(dst_CDrv_Result& result)>;
+    // Checks the outcome of an information or read; sets result.code to refuse it.
+    using Hook = std::function<void(dst_CDrv_Result& result)>;
+
+    static constexpr int kRepaintMs = 30;
+    static constexpr int kProgressBlocks = 32;
+
+    indCloneMan(platform::TimerService& timers, cmcGTex& overlay, platform::Dialogs& dialogs);
+    ~indCloneMan();
+    indCloneMan(const indCloneMan&) = delete;
+    indCloneMan& operator=(const indCloneMan&) = delete;
+
+    void SetPortNumber(int port) { port_ = port; }
+    int PortNumber() const { return port_; }
+    void SetHighSpeed(bool high) { high_ = high; }
+    void SetModelWords(uint16_t model, uint16_t sub) { driver_.SetModelWords(model, sub); }
+    void SetImageSize(int32_t size) { driver_.SetImageSize(size); }
+    void SetInfoHook(Hook hook) { infoHook_ = std::move(hook); }
+    void SetReadHook(Hook hook) { readHook_ = std::move(hook); }
+    void SetProgressView(CloneProgressView* view) { view_ = view; }
+    // Where failure messages go; the controller's message boxes by default.
+    void SetDialogs(platform::Dialogs& dialogs) { dialogs_ = &dialogs; }
+
+    // Refused (false) while a transfer runs.
+    bool Info(Completion completion);
+    bool Read(const AddressRanges& ranges, Completion completion);
+    bool Write(const cmcEeprom& image, const AddressRanges& ranges, Completion completion);
+    bool IsBusy() const { return driver_.IsBusy(); }
+
+    int64_t ExpectedBytes() const { return expectedBytes_; }
+    int64_t DoneBytes() const { return driver_.DataBytes(); }
+    cmcCloneDrv& Driver() { return driver_; }
+
+    // The message of a failed transfer; empty for code 0. portReason is added below the head
+    // line of code 2 when the system told why the port would not open.
+    static std::string FailureText(cmcGTex& overlay, int code, int port, const std::string& portReason = {});
+    // Lit blocks of the progress bar.
+    static int LitBlocks(int64_t done, int64_t total);
+
+private:
+    void PrepareSpeed(bool high);
+    bool Started(bool started, bool showProgress, Completion completion);
+    void OnDriverDone(dst_CDrv_Result& result);
+    void Repaint();
+
+    cmcCloneDrv driver_;
+    cmcTask::Ptr task_;
+    cmcGTex& overlay_;
+    platform::Dialogs* dialogs_;
+    CloneProgressView* view_ = nullptr;
+    bool progressShown_ = false;
+    int port_ = 1;
+    bool high_ = false;
+    int64_t expectedBytes_ = 0;
+    Hook infoHook_;
+    Hook readHook_;
+    Completion completion_;
+};

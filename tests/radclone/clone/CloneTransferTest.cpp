@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "CloneRig.h"
+
+using radiosim::Fault;
+
+namespace {
+
+const AddressRanges kNormalWrite = model::RangeTable(model::kRangeCloneWrite);
+const AddressRanges kWholeRange = model::RangeTable(model::kRangeCloneRead);
+
+radiosim::Options SimWith(std::vector<uint8_t> image, Fault fault = Fault::None, int faultAt = 10) {
+    radiosim::Options o;
+    o.image = std::move(image);
+    o.fault = fault;
+    o.faultAt = faultAt;
+    return o;
+}
+
+bool SameRange(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int32_t first, int32_t last) {
+    return std::equal(a.begin() + first, a.begin() + last + 1, b.begin() + first);
+}
+
+class RecordingView final : public CloneProgressView {
+public:
+    void ShowProgress() override { ++shown; }
+    void SetProgress(int64_t done, int64_t total) override {
+        ++paints;
+        lastDone = done;
+        lastTotal = total;
+    }
+    void CloseProgress() override { ++closed; }
+    int shown = 0, closed = 0, paints = 0;
+    int64_t lastDone = -1, lastTotal = -1;
+};
+
+}  // namespace
+
+TEST(CloneTransfer, InformationReadsTheIdentityAtNormalSpeed) {
+    CloneRig rig(SimWith(CloneRig::SampleImage()), true);
+    rig.Connect(nullptr);
+    ASSERT_TRUE(rig.Run());
+    EXPECT_EQ(rig.outcome.code, 0);
+    EXPECT_EQ(rig.outcome.identity.modelWord, 0x2637);
+    EXPECT_EQ(rig.outcome.identity.subWord, 0x0100);
+    EXPECT_EQ(rig.outcome.identity.block, radiosim::DefaultIdentity());
+    radiosim::Stats s = rig.sim.Snapshot();
+    EXPECT_EQ(s.infoRequests, 1);
+    EXPECT_EQ(s.baud, 9600);
+    EXPECT_TRUE(rig.dialogs.Boxes().empty());
+}
+
+TEST(CloneTransfer, ReadBringsTheRadioImageAtBothSpeeds) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "38400" : "9600");
+        std::vector<uint8_t> image = CloneRig::SampleImage();
+        CloneRig rig(SimWith(image));
+        RecordingView view;
+        rig.man.SetProgressView(&view);
+        rig.man.SetHighSpeed(high);
+        rig.ReadAll();
+        EXPECT_FALSE(rig.man.Info(nullptr));  // busy
+        ASSERT_TRUE(rig.Run());
+        ASSERT_EQ(rig.outcome.code, 0) << (rig.dialogs.Boxes().empty() ? "" : rig.dialogs.Boxes()[0].text);
+        EXPECT_TRUE(SameRange(rig.outcome.image, image, 0, model::kLastClonedAddress));
+        EXPECT_EQ(rig.outcome.received, clonewire::RangeMap(kWholeRange, model::kImageSize));
+        EXPECT_EQ(rig.sim.Snapshot().baud, high ? 38400 : 9600);
+        EXPECT_EQ(view.shown, 1);
+        EXPECT_EQ(view.closed, 1);
+        EXPECT_GT(view.paints, 1);
+        EXPECT_EQ(view.lastTotal, 0x1E00);
+        EXPECT_TRUE(rig.dialogs.Boxes().empty());
+    }
+}
+
+TEST(CloneTransfer, WriteSendsTheNormalListOrInMakerModeTheWholeRange) {
+    struct Case {
+        const AddressRanges& ranges;
+        bool high;
+        int frames;
+        const char* endText;
+    } cases[] = {{kNormalWrite, false, 466, "Vexa Inc.D2"}, {kWholeRange, true, 480, "Vexa Inc.E0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endText);
+        std::vector<uint8_t> radio(model::kImageSize, 0x5A);
+        CloneRig rig(SimWith(radio));
+        rig.man.SetHighSpeed(c.high);
+        rig.WriteImage(c.ranges);
+        ASSERT_TRUE(rig.Run());
+        EXPECT_EQ(rig.outcome.code, 0);
+        radiosim::Stats s = rig.sim.Snapshot();
+        EXPECT_TRUE(s.writeValid);
+        EXPECT_EQ(s.writeFrames, c.frames);
+        EXPECT_EQ(s.writeEndText, c.endText);
+        EXPECT_EQ(s.writeMap, clonewire::RangeMap(c.ranges, model::kImageSize));
+        std::vector<uint8_t> sent(rig.current.Buffer(), rig.current.Buffer() + model::kImageSize);
+        std::vector<uint8_t> expected = radio;
+        for (const AddressRange& r : c.ranges) {
+            if (r.IsEnd()) break;
+            std::copy(sent.begin() + r.first, sent.begin() + r.last + 1, expected.begin() + r.first);
+        }
+        EXPECT_EQ(s.image, expected);
+        EXPECT_EQ(rig.man.DoneBytes(), clonewire::RangeBytes(c.ranges));
+    }
+    EXPECT_EQ(clonewire::RangeBytes(kNormalWrite), 7433);
+}
+
+TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
+    enum Op { kInfo, kRead, kWrite };
+    std::vector<uint8_t> good = CloneRig::SampleImage();
+    std::vector<uint8_t> foreign = good;
+    foreign[2] = 0x02;
+    std::vector<uint8_t> newer = good;
+    newer[0x1735] = 2;
+    struct Case {
+        const char* name;
+        Op op;
+        Fault fault;
+        int faultAt;
+        const std::vector<uint8_t>& image;
+        int code;
+    } cases[] = {
+        {"no answer", kInfo, Fault::NoAnswer, 0, good, 5},
+        {"wrong model", kInfo, Fault::WrongModel, 0, good, 11},
+        {"incompatible", kInfo, Fault::Incompatible, 0, good, 14},
+        {"bad checksum", kRead, Fault::BadChecksum, 40, good, 6},
+        {"wrong count", kRead, Fault::WrongCount, 0, good, 7},
+        {"dropped frame", kRead, Fault::DropFrame, 100, good, 8},
+        {"outside address", kRead, Fault::OutsideAddress, 0, good, 9},
+        {"stalled read", kRead, Fault::Stall, 200, good, 5},
+        {"foreign image", kRead, Fault::None, 0, foreign, 15},
+        {"newer data", kRead, Fault::None, 0, newer, 16},
+        {"refused write", kWrite, Fault::RefuseWrite, 0, good, 10},
+        {"no verdict", kWrite, Fault::Stall, 0, good, 5},
+        {"line gone", kWrite, Fault::Hangup, 2, good, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloneRig rig(SimWith(c.image, c.fault, c.faultAt));
+        if (c.op == kInfo) rig.Connect(nullptr);
+        if (c.op == kRead) rig.ReadAll();
+        if (c.op == kWrite) rig.WriteImage(kNormalWrite);
+        // Once the radio has said all it will say, the rest of the wait runs on the manual clock.
+        auto silent = [&] {
+            if (c.fault == Fault::NoAnswer) return true;
+            if (c.fault == Fault::Stall && c.op == kRead) return rig.man.DoneBytes() >= 16 * c.faultAt;
+            if (c.fault == Fault::Stall) return rig.man.Driver().CurrentStep() == cmcCloneDrv::kWaitVerdict;
+            return false;
+        };
+        ASSERT_TRUE(rig.Run(silent));
+        EXPECT_EQ(rig.outcome.code, c.code);
+        ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
+        const auto& box = rig.dialogs.Boxes()[0];
+        EXPECT_EQ(box.text, indCloneMan::FailureText(rig.overlay, c.code, CloneRig::kPort));
+        EXPECT_EQ(box.caption, rig.overlay.GetText("GI_Sys_AppTitle"));
+        EXPECT_EQ(box.icon, platform::MsgIcon::Error);
+    }
+}
+
+TEST(CloneTransfer, PortThatCannotOpenEndsWithCode2AndSaysWhy) {
+    CloneRig rig(SimWith({}), false);
+    setenv("RADCLONE_COM7", "/nonexistent/ttyRADIO", 1);
+    rig.Connect(nullptr);
+    ASSERT_TRUE(rig.Run([] { return true; }));
+    EXPECT_EQ(rig.outcome.code, 2);
+    ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
+    const std::string& text = rig.dialogs.Boxes()[0].text;
+    EXPECT_EQ(text.rfind("The serial port 7 could not be opened.\n(/nonexistent/ttyRADIO: no such device", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(rig.overlay.GetText("GI_Mess_CloneErr_Check", 3)), std::string::npos);
+}
+
+TEST(CloneProgress, BarLightsBlocksInProportion) {
+    EXPECT_EQ(indCloneMan::LitBlocks(0, 7433), 0);
+    EXPECT_EQ(indCloneMan::LitBlocks(7433 / 2, 7433), 16);
+    EXPECT_EQ(indCloneMan::LitBlocks(7433, 7433), 32);
+    EXPECT_EQ(indCloneMan::LitBlocks(10, 0), 0);
+}
+
+TEST(CloneMessages, CheckLinesFollowTheCode) {
+    cmcGTex overlay;
+    overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
+    auto check = [&](int n) { return overlay.GetText("GI_Mess_CloneErr_Check", n); };
+    auto head = [&](int n) { return overlay.GetText("GI_Mess_CloneErr_Head", n); };
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 0, 1), "");
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 10, 1),
+              head(10) + "\n\n" + check(0) + "\n" + check(2) + "\n" + check(3));
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 14, 1),
+              head(14) + "\n\n" + check(0) + "\n" + check(4) + "\n" + check(5));
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 16, 1), head(16) + "\n\n");
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 11, 1), head(11) + "\n\n" + check(0) + "\n" + check(1) + "\n" +
+                                                            check(2) + "\n" + check(3) + "\n" + check(4) + "\n" +
+                                                            check(5));
+    EXPECT_EQ(indCloneMan::FailureText(overlay, 2, 3).substr(0, 39), "The serial port 3 could not be opened.\n");
+}
