@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "CloneCommands.h"
+#include "ModelConstants.h"
+#include "ModelRules.h"
 #include "cmcClnFile.h"
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
@@ -31,6 +32,20 @@ const char kUsage[] =
     "                 4 wrong model extension, 5 wrong map revision, 6 bad line format,\n"
     "                 7 incomplete data, 8 data outside the image or not from this radio,\n"
     "                 9 data newer than this program can edit.\n"
+    "  info --port N | --device PATH\n"
+    "                 Ask the radio for its identity and print it.\n"
+    "  read --port N | --device PATH [--high-speed] -o FILE\n"
+    "                 Read the radio's memory and save it as the clone file FILE.\n"
+    "  write --port N | --device PATH [--high-speed] [--maker] [--yes] FILE\n"
+    "                 Write the clone file FILE into the radio (0x0100-0x1DFF and 0x006C-0x0074;\n"
+    "                 with --maker the whole 0x0000-0x1DFF). Prints what it will send; when stdin\n"
+    "                 is a terminal it writes only with --yes.\n"
+    "                 info, read and write print radclone's message for a failure on stderr and\n"
+    "                 exit with the clone result code: 0 ok, 2 port cannot be opened, 5 no answer\n"
+    "                 in time, 6 bad frame, 7 wrong frame count, 8 read incomplete, 9 data outside\n"
+    "                 the memory, 10 write refused, 11 not this radio, 14 incompatible radio,\n"
+    "                 15 not this radio's data, 16 newer data, 17 port write failed; 1 when a clone\n"
+    "                 file cannot be used or written. --device PATH stands for a port (e.g. radiosim).\n"
     "  --help         Show this text.\n";
 
 struct Globals {
@@ -61,9 +76,8 @@ int Check(Globals& g, const std::vector<std::string>& args) {
     bool lockout = std::atoi(g.overlay.GetText("GI_Sys_LockoutNewerData").c_str()) != 0;
     cmcClnFile file(g.overlay, g.dialogs);
     model::PrepareCloneFile(file, &scratch);
-    model::OpenChecks checks{
-        [&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
-        [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
+    model::OpenChecks checks{[&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
+                             [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
     return model::OpenCloneFile(file, args[0], scratch, model::RangeTable(model::kRangeFileLoad), checks);
 }
 
@@ -83,6 +97,10 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
+    if (command == "info" || command == "read" || command == "write") {
+        CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
+        return RunCloneCommand(command, args, ctx, argc, argv);
+    }
     std::fprintf(stderr, "radclone-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return kUsageError;
 }

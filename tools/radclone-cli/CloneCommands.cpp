@@ -1,0 +1,219 @@
+#include "CloneCommands.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "CloneChecks.h"
+#include "CloneProtocol.h"
+#include "ModelConstants.h"
+#include "ModelRules.h"
+#include "cmcClnFile.h"
+#include "cmcEeprom.h"
+#include "cmcGTex.h"
+#include "indCloneMan.h"
+#include "platform/Dialogs.h"
+#include "platform/qt/QtTimerService.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+constexpr int kFileError = 1;
+
+struct Options {
+    int port = 0;
+    std::string device;
+    bool high = false;
+    bool maker = false;
+    bool yes = false;
+    std::string output;
+    std::vector<std::string> files;
+};
+
+int Usage(const std::string& command, const std::string& text) {
+    std::fprintf(stderr, "radclone-cli %s: %s\n", command.c_str(), text.c_str());
+    return kUsageError;
+}
+
+bool ParseOptions(const std::string& command, const std::vector<std::string>& args, Options& o, int& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--port" && value(v)) {
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (*end != '\0' || n < 1 || n > 256) {
+                error = Usage(command, "--port expects a number from 1 to 256");
+                return false;
+            }
+            o.port = static_cast<int>(n);
+        } else if (a == "--device" && value(v)) {
+            o.device = v;
+        } else if (a == "--high-speed" && command != "info") {
+            o.high = true;
+        } else if ((a == "-o" || a == "--output") && command == "read" && value(v)) {
+            o.output = v;
+        } else if (a == "--maker" && command == "write") {
+            o.maker = true;
+        } else if (a == "--yes" && command == "write") {
+            o.yes = true;
+        } else if (!a.empty() && a[0] != '-') {
+            o.files.push_back(a);
+        } else {
+            error = Usage(command, "unknown or incomplete option '" + a + "'");
+            return false;
+        }
+    }
+    if ((o.port == 0) == o.device.empty()) {
+        error = Usage(command, "give exactly one of --port N and --device PATH");
+        return false;
+    }
+    size_t wantFiles = command == "write" ? 1 : 0;
+    if (o.files.size() != wantFiles) {
+        error = Usage(command, command == "write" ? "expects exactly one FILE" : "takes no FILE");
+        return false;
+    }
+    if (command == "read" && o.output.empty()) {
+        error = Usage(command, "expects -o FILE");
+        return false;
+    }
+    return true;
+}
+
+// A bar of the progress window's 32 blocks on stderr, redrawn in place.
+class TerminalProgress final : public CloneProgressView {
+public:
+    void ShowProgress() override { last_ = -1; }
+    void SetProgress(int64_t done, int64_t total) override {
+        int lit = indCloneMan::LitBlocks(done, total);
+        if (lit == last_) return;
+        last_ = lit;
+        std::string bar(static_cast<size_t>(lit), '#');
+        bar.resize(indCloneMan::kProgressBlocks, '.');
+        std::fprintf(stderr, "\rCloning [%s] %3d%%", bar.c_str(), static_cast<int>(total > 0 ? done * 100 / total : 0));
+        std::fflush(stderr);
+    }
+    void CloseProgress() override { std::fputs("\n", stderr); }
+
+private:
+    int last_ = -1;
+};
+
+std::string RangeList(const AddressRanges& ranges) {
+    std::string text;
+    char part[32];
+    for (const AddressRange& r : ranges) {
+        if (r.IsEnd()) break;
+        std::snprintf(part, sizeof part, "%s0x%04X-0x%04X", text.empty() ? "" : ", ", static_cast<unsigned>(r.first),
+                      static_cast<unsigned>(r.last));
+        text += part;
+    }
+    return text;
+}
+
+int CountFrames(const AddressRanges& ranges) {
+    clonewire::BlockWalker walker(ranges, model::kBlockLength);
+    int frames = 0;
+    int32_t a;
+    int n;
+    while (walker.Next(a, n)) ++frames;
+    return frames;
+}
+
+bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path) {
+    cmcEeprom copy;
+    copy.SetSize(image.GetSize());
+    copy.Assign(image);
+    cmcClnFile file(ctx.overlay, ctx.dialogs);
+    model::PrepareCloneFile(file, &copy);
+    file.SetComment(model::CloneComment(copy));
+    return file.Save(path, model::RangeTable(model::kRangeFileSave)) == cmcClnFile::kOk;
+}
+
+}  // namespace
+
+int RunCloneCommand(const std::string& command, const std::vector<std::string>& args, CliContext& ctx, int argc,
+                    char** argv) {
+    Options o;
+    int error = 0;
+    if (!ParseOptions(command, args, o, error)) return error;
+    int port = o.port;
+    if (!o.device.empty()) {
+        // A device path stands in for port 1, as RADCLONE_COM1 would.
+        port = 1;
+        setenv("RADCLONE_COM1", o.device.c_str(), 1);
+    }
+
+    cmcEeprom current;
+    current.SetSize(model::kImageSize);
+    ctx.loadStartImage(current);
+
+    cmcEeprom toWrite;
+    toWrite.SetSize(model::kImageSize);
+    AddressRanges ranges = model::RangeTable(o.maker ? model::kRangeCloneRead : model::kRangeCloneWrite);
+    if (command == "write") {
+        bool lockout = clonecheck::LockoutNewerData(ctx.overlay);
+        cmcClnFile file(ctx.overlay, ctx.dialogs);
+        model::PrepareCloneFile(file, &toWrite);
+        model::OpenChecks checks{
+            [&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
+            [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
+        if (model::OpenCloneFile(file, o.files[0], toWrite, model::RangeTable(model::kRangeFileLoad), checks) !=
+            cmcClnFile::kOk)
+            return kFileError;
+        std::printf("Writing %s to the radio on port %d%s%s at %d baud:\n  %s (%lld bytes in %d frames)%s\n",
+                    o.files[0].c_str(), port, o.device.empty() ? "" : " = ", o.device.c_str(),
+                    o.high ? clonewire::kBaudHigh : clonewire::kBaudNormal, RangeList(ranges).c_str(),
+                    static_cast<long long>(clonewire::RangeBytes(ranges)), CountFrames(ranges),
+                    o.maker ? ", maker mode" : "");
+        std::fflush(stdout);
+        if (isatty(STDIN_FILENO) && !o.yes) return Usage(command, "add --yes to write to the radio");
+    }
+
+    QCoreApplication app(argc, argv);
+    platform::QtTimerService timers;
+    indCloneMan man(timers, ctx.overlay, ctx.dialogs);
+    TerminalProgress progress;
+    if (isatty(STDERR_FILENO)) man.SetProgressView(&progress);
+    man.SetPortNumber(port);
+    man.SetHighSpeed(o.high);
+    man.SetModelWords(model::kModelWord1, model::kModelWord2);
+    clonecheck::RadioIdentity identity;
+    man.SetInfoHook([&](dst_CDrv_Result& r) { r.code = clonecheck::CheckRadioInfo(r, model::kModelWord1, identity); });
+    bool lockout = clonecheck::LockoutNewerData(ctx.overlay);
+    man.SetReadHook([&](dst_CDrv_Result& r) { r.code = clonecheck::CheckReadImage(r.image, current, lockout); });
+
+    auto finish = [](int code) { QCoreApplication::exit(code); };
+    auto afterRead = [&](dst_CDrv_Result& r) {
+        if (r.code != clonewire::kOk) return finish(r.code);
+        finish(SaveImage(ctx, r.image, o.output) ? 0 : kFileError);
+    };
+    auto afterWrite = [&](dst_CDrv_Result& r) {
+        if (r.code == clonewire::kOk)
+            ctx.dialogs.MessageBox(ctx.overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded"),
+                                   ctx.overlay.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Information,
+                                   platform::MsgButtons::Ok);
+        finish(r.code);
+    };
+    auto afterInfo = [&](dst_CDrv_Result& r) {
+        if (r.code != clonewire::kOk) return finish(r.code);
+        if (command == "info") {
+            std::printf("%s\n", clonecheck::IdentitySummary(ctx.overlay, identity).c_str());
+            return finish(0);
+        }
+        man.SetImageSize(model::kImageSize);
+        bool started = command == "read" ? man.Read(model::RangeTable(model::kRangeCloneRead), afterRead)
+                                         : man.Write(toWrite, ranges, afterWrite);
+        if (!started) finish(clonewire::kPortOpen);
+    };
+    man.Info(afterInfo);
+    return QCoreApplication::exec();
+}

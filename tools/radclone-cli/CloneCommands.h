@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class cmcEeprom;
+class cmcGTex;
+namespace platform {
+class Dialogs;
+}
+
+struct CliContext {
+    cmcGTex& overlay;
+    platform::Dialogs& dialogs;
+    // Fills the image radclone would be editing right after start.
+    std::function<void(cmcEeprom&)> loadStartImage;
+};
+
+// info, read and write over the clone driver, on a Qt event loop. Returns the exit status: the
+// clone result code, 1 when a clone file cannot be used or written, 64 for a usage error.
+int RunCloneCommand(const std::string& command, const std::vector<std::string>& args, CliContext& ctx, int argc,
+                    char** argv);
