@@ -3,6 +3,7 @@
 // to stderr and the result code is the exit status.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
 #include "ModelConstants.h"
+#include "ModelRules.h"
 #include "platform/Dialogs.h"
+#include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 
 namespace {
@@ -26,7 +29,8 @@ const char kUsage[] =
     "                 Prints the message radclone would show on stderr and exits with the\n"
     "                 result code: 0 ok, 1 cannot open, 2 cannot write, 3 wrong model,\n"
     "                 4 wrong model extension, 5 wrong map revision, 6 bad line format,\n"
-    "                 7 incomplete data, 8 data outside the image, 9 newer data.\n"
+    "                 7 incomplete data, 8 data outside the image or not from this radio,\n"
+    "                 9 data newer than this program can edit.\n"
     "  --help         Show this text.\n";
 
 struct Globals {
@@ -35,23 +39,32 @@ struct Globals {
     Globals() { overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL"); }
 };
 
+// radclone checks an opened image against the image it is editing; right after start that is
+// the blank LMR image shipped beside the program.
+void LoadStartImage(Globals& g, cmcEeprom& image) {
+    cmcClnFile file(g.overlay, g.dialogs);
+    model::PrepareCloneFile(file, &image);
+    AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
+    std::string path = platform::ProgramDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
+    if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
+}
+
 int Check(Globals& g, const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fputs("radclone-cli check: expects exactly one FILE\n", stderr);
         return kUsageError;
     }
-    cmcEeprom image;
-    image.SetSize(model::kImageSize);
+    cmcEeprom current, scratch;
+    current.SetSize(model::kImageSize);
+    scratch.SetSize(model::kImageSize);
+    LoadStartImage(g, current);
+    bool lockout = std::atoi(g.overlay.GetText("GI_Sys_LockoutNewerData").c_str()) != 0;
     cmcClnFile file(g.overlay, g.dialogs);
-    file.SetImage(&image);
-    file.SetModelWords(model::kModelWord1, model::kModelWord2);
-    file.SetMapRevisionCheck([](int rev) { return rev == model::kMapRevision; });
-    int code = file.Load(args[0], nullptr);
-    if (code != cmcClnFile::kOk) return code;
-    AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
-    code = file.CheckCoverage(&ranges);
-    file.ShowMessage(code);
-    return code;
+    model::PrepareCloneFile(file, &scratch);
+    model::OpenChecks checks{
+        [&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
+        [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
+    return model::OpenCloneFile(file, args[0], scratch, model::RangeTable(model::kRangeFileLoad), checks);
 }
 
 }  // namespace

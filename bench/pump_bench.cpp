@@ -67,7 +67,7 @@ BENCHMARK(BM_BuffAppendTakeBytewise)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark
 // 64 KiB through a pty pair with the Qt timer: the master end is read every millisecond.
 void BM_SerialPush64KiB(benchmark::State& state) {
     int argc = 1;
-    char name[] = "bench_pump";
+    char name[] = "pump_bench";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     platform::QtTimerService service;
