@@ -111,7 +111,10 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
     if (progressShown_) {
         progressShown_ = false;
         task_->SetInterval(-1);
-        if (view_) view_->CloseProgress();
+        if (view_) {
+            view_->SetProgress(driver_.DataBytes(), expectedBytes_);
+            view_->CloseProgress();
+        }
     }
     Completion completion = std::move(completion_);
     completion_ = nullptr;

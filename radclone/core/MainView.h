@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CloneProgressView;
+
 // What the main controller asks of the main window. The Qt window implements it; tests can
 // use the real window offscreen.
 class MainView {
@@ -17,4 +19,6 @@ public:
     virtual void CloseWindow() = 0;
     // Inserts the maker-mode panel before the last status panel.
     virtual void ShowMakerPanel(const std::string& text) = 0;
+    // The progress window of clone reads and writes; none when the view has no such window.
+    virtual CloneProgressView* CloneProgress() { return nullptr; }
 };

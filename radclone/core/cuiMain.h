@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AddressRange.h"
+#include "CloneChecks.h"
 #include "cmcTask.h"
 #include "cmcEeprom.h"
 #include "cmcTick.h"
@@ -13,6 +14,8 @@
 #include "cmcEvent.h"
 
 class cmcEvMan;
+class indCloneMan;
+struct dst_CDrv_Result;
 class cmcGTex;
 class indEnviron;
 class MainView;
@@ -51,6 +54,10 @@ public:
     virtual void CheckData(int& errors, int& warnings);
     virtual void LoadInitialImage();
     virtual bool CanCloneWrite() { return true; }
+    virtual void CloneWrite();
+    virtual void CloneWriteConnected(dst_CDrv_Result& result);
+    // Whether the image holds a channel in use; a clone write of one without any is refused.
+    virtual bool HasChannelInUse(const cmcEeprom&) { return true; }
     virtual AddressRanges RangeTable(int kind);
     virtual void KeyTyped(char c);
 
@@ -64,6 +71,8 @@ public:
     void Exit();
     void ChangeModel(uint8_t type, bool ask);
     void EnterMakerMode();
+    void CloneRead();
+    void CloneInfo();
 
     // Asks about unsaved changes; the answer is Yes when there is nothing to save.
     platform::MsgAnswer SaveChangesPrompt(bool otherFile);
@@ -94,6 +103,9 @@ public:
     std::string Caption() const;
     int32_t ImageSize() const { return imageSize_; }
     bool DataCheckPending() const { return dataCheck_ != nullptr; }
+    indCloneMan& CloneManager() { return *cloneMan_; }
+    // The radio's identity as the last clone connection reported it.
+    const clonecheck::RadioIdentity& RadioIdentity() const { return identity_; }
 
 protected:
     // Resets change tracking: the saved image becomes the current one.
@@ -103,6 +115,9 @@ protected:
     int LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges);
     void PeriodicTask();
     void CreateImages();
+    // Model word, port, speed and progress window for the next clone operation.
+    void PrepareCloneManager();
+    void CloneReadDone(dst_CDrv_Result& result);
     virtual void HandleEvent(const cmcEvent& event);
     std::string Text(const char* key, int line = 0);
     std::string RecordText(const char* key);
@@ -128,6 +143,8 @@ protected:
 
     cmcEeprom current_, initial_, saved_, compare_;
     std::unique_ptr<cmcTick> dataCheck_;
+    std::unique_ptr<indCloneMan> cloneMan_;
+    clonecheck::RadioIdentity identity_;
     cmcTask::Ptr task_;
 
 private:

@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 
+#include "CloneProgressWindow.h"
 #include "cmcGTex.h"
 #include "cuiMain.h"
 #include "indEnviron.h"
@@ -90,6 +91,10 @@ void TForm1::AddCommands() {
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { controller_.Save(); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { controller_.SaveAs(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { controller_.Exit(); });
+    // Clone commands by keyboard until the menu carries them.
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { controller_.CloneRead(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { controller_.CloneWrite(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { controller_.CloneInfo(); });
 }
 
 void TForm1::SetCaption(const std::string& caption) {
@@ -157,4 +162,9 @@ void TForm1::OnEvent(void* context, const cmcEvent& event) {
     if ((event.value2 & 0xFF000000) == 0) p.setColor(QPalette::Window, colour(event.value2));
     self->messagePanel_->setPalette(p);
     self->messagePanel_->setText(ToQString(std::string(event.Text())));
+}
+
+CloneProgressView* TForm1::CloneProgress() {
+    if (!cloneProgress_) cloneProgress_ = new CloneProgressWindow(this);
+    return cloneProgress_;
 }

@@ -5,6 +5,7 @@
 #include "MainView.h"
 #include "cmcEvent.h"
 
+class CloneProgressWindow;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -30,6 +31,8 @@ public:
     void ShowWindow() override;
     void CloseWindow() override { close(); }
     void ShowMakerPanel(const std::string& text) override;
+    CloneProgressView* CloneProgress() override;
+    CloneProgressWindow* CloneProgressWidget() const { return cloneProgress_; }
 
     QFrame* TreePanel() const { return treePanel_; }
     QFrame* SheetPanel() const { return sheetPanel_; }
@@ -59,5 +62,6 @@ private:
     QFrame* sheetPanel_ = nullptr;
     QLabel* messagePanel_ = nullptr;
     QLabel* makerPanel_ = nullptr;
+    CloneProgressWindow* cloneProgress_ = nullptr;
     bool closed_ = false;
 };

@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
+#include "CloneProgressWindow.h"
 #include "ModelConstants.h"
+#include "RadioSim.h"
+#include "indCloneMan.h"
 #include "TForm1.h"
 #include "cmcClnFile.h"
 #include "cmcGTex.h"
@@ -289,6 +293,108 @@ TEST_F(MainWindowTest, ASecondCopyEndsAtOnceAndSilently) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_FALSE(std::filesystem::exists(config_.Path() + "/Vexa"));
+}
+
+namespace {
+
+// Runs the program's clone manager against a radiosim until it is idle again: virtual time
+// follows the real clock, as nothing here waits for a time-out.
+class RadioOnPort1 {
+public:
+    explicit RadioOnPort1(std::vector<uint8_t> image, radiosim::Fault fault = radiosim::Fault::None) {
+        radiosim::Options o;
+        o.image = std::move(image);
+        o.fault = fault;
+        sim = std::make_unique<radiosim::RadioSim>(std::move(o));
+        if (sim->Open()) ::setenv("RADCLONE_COM1", sim->DevicePath().c_str(), 1);
+        sim->Start();
+    }
+    ~RadioOnPort1() {
+        sim->Stop();
+        ::unsetenv("RADCLONE_COM1");
+    }
+    // Presses the keys, then pumps until the manager is idle; true when the progress window was
+    // seen with the main window disabled.
+    bool Press(Program& p, Qt::Key key) {
+        p.form_->activateWindow();
+        QApplication::setActiveWindow(p.form_.get());
+        if (!QTest::qWaitForWindowActive(p.form_.get())) return false;
+        QTest::keyClick(p.form_.get(), key, Qt::ControlModifier);
+        bool progressSeen = false;
+        auto last = std::chrono::steady_clock::now();
+        auto start = last;
+        while (p.controller_->CloneManager().IsBusy() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto now = std::chrono::steady_clock::now();
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            if (ms > 0) {
+                p.timers_.Advance(static_cast<uint32_t>(ms));
+                last += std::chrono::milliseconds(ms);
+            }
+            CloneProgressWindow* w = p.form_->CloneProgressWidget();
+            if (w && w->isVisible() && !p.form_->isEnabled()) progressSeen = true;
+        }
+        return progressSeen;
+    }
+    std::unique_ptr<radiosim::RadioSim> sim;
+};
+
+std::vector<uint8_t> Bytes(const cmcEeprom& image) {
+    return std::vector<uint8_t>(image.Buffer(), image.Buffer() + image.GetSize());
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
+    Program p;
+    // The radio holds the LMR programming with a few bytes of its own.
+    ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
+    std::vector<uint8_t> radio = Bytes(p.controller_->CurrentImage());
+    for (int32_t a = 0x0400; a < 0x0480; ++a) radio[static_cast<size_t>(a)] = static_cast<uint8_t>(a);
+    RadioOnPort1 rig(radio);
+
+    EXPECT_TRUE(rig.Press(p, Qt::Key_R));
+    ASSERT_TRUE(p.dialogs_.Boxes().empty()) << p.dialogs_.Boxes()[0].text;
+    std::vector<uint8_t> read = Bytes(p.controller_->CurrentImage());
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1E00, radio.begin()));
+    EXPECT_TRUE(p.controller_->Modified());
+    EXPECT_TRUE(p.controller_->IsUntitled());
+    EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
+    EXPECT_TRUE(p.form_->isEnabled());
+    EXPECT_FALSE(p.form_->CloneProgressWidget()->isVisible());
+    EXPECT_EQ(p.form_->CloneProgressWidget()->LitBlocks(), indCloneMan::kProgressBlocks);
+
+    p.controller_->CurrentImage().SetByte(0x0500, 0xA5);
+    EXPECT_TRUE(rig.Press(p, Qt::Key_W));  // the question is answered OK
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 2u);
+    EXPECT_EQ(p.dialogs_.Boxes()[0].text, p.overlay_.GetRecordText("GI_Mess_Confirm_CloneWrite"));
+    EXPECT_EQ(p.dialogs_.Boxes()[1].text, p.overlay_.GetRecordText("GI_Mess_CloneWrite_Succeeded"));
+    EXPECT_EQ(rig.sim->Snapshot().image[0x0500], 0xA5);
+    EXPECT_EQ(rig.sim->Snapshot().writeFrames, 466);
+    EXPECT_TRUE(p.controller_->IsUntitled());
+
+    p.dialogs_.Clear();
+    EXPECT_FALSE(rig.Press(p, Qt::Key_I));  // no progress window for the information
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
+    EXPECT_NE(p.dialogs_.Boxes()[0].text.find("Model code: 2637"), std::string::npos) << p.dialogs_.Boxes()[0].text;
+    EXPECT_EQ(p.controller_->RadioIdentity().block, radiosim::DefaultIdentity());
+}
+
+TEST_F(MainWindowTest, AFailedCloneReadChangesNothing) {
+    Program p;
+    std::string file = CloneFile("kept.cln");
+    ASSERT_TRUE(p.controller_->OpenFile(file));
+    cmcEeprom before;
+    before.Assign(p.controller_->CurrentImage());
+    RadioOnPort1 rig(Bytes(before), radiosim::Fault::WrongCount);
+    rig.Press(p, Qt::Key_R);
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
+    EXPECT_EQ(p.dialogs_.Boxes()[0].text, indCloneMan::FailureText(p.overlay_, 7, 1));
+    EXPECT_TRUE(p.controller_->CurrentImage().Equals(before));
+    EXPECT_EQ(p.controller_->FileName(), file);
+    EXPECT_FALSE(p.controller_->Modified());
+    EXPECT_TRUE(p.form_->isEnabled());
 }
 
 int main(int argc, char** argv) {
