@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "ModelConstants.h"
+#include "ModelRules.h"
+#include "cmcClnFile.h"
+#include "cmcEeprom.h"
+#include "cmcGTex.h"
+#include "indCloneMan.h"
+#include "support/TestSupport.h"
+
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::ScriptedDialogs;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kCli = std::string(RADCLONE_BIN) + "/radclone-cli";
+const std::string kSim = std::string(RADCLONE_BIN) + "/radiosim";
+const std::string kData = RADCLONE_DATA;
+
+// radiosim as a person starts it: its own process, the device path on the first line of output.
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> args) {
+        args.insert(args.begin(), kSim);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kSim.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
+        close(fds[0]);
+    }
+    ~SimProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+    const std::string& Device() const { return device_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string device_;
+};
+
+void LoadInto(const std::string& path, cmcEeprom& image) {
+    cmcGTex overlay;
+    overlay.SetFileName(kData + "/RADCLONE.OVL");
+    ScriptedDialogs dialogs;
+    image.SetSize(model::kImageSize);
+    cmcClnFile file(overlay, dialogs);
+    model::PrepareCloneFile(file, &image);
+    EXPECT_EQ(file.Load(path, nullptr), 0) << path;
+}
+
+// The bytes 0x0000-0x1DFF of a clone file.
+std::vector<uint8_t> Cloned(const std::string& path) {
+    cmcEeprom image;
+    LoadInto(path, image);
+    return std::vector<uint8_t>(image.Buffer(), image.Buffer() + model::kLastClonedAddress + 1);
+}
+
+class CliClone : public testing::Test {
+protected:
+    CliClone() { overlay.SetFileName(kData + "/RADCLONE.OVL"); }
+    // The shipped LMR image with a run of bytes of its own, as the radio's memory.
+    std::string RadioFile() {
+        cmcEeprom image;
+        LoadInto(kData + "/Initial_Lmr.cln", image);
+        for (int32_t a = 0x0400; a < 0x0500; ++a) image.SetByte(a, static_cast<uint8_t>(a * 3));
+        ScriptedDialogs dialogs;
+        cmcClnFile file(overlay, dialogs);
+        model::PrepareCloneFile(file, &image);
+        std::string path = dir.File("radio.cln");
+        EXPECT_EQ(file.Save(path, model::RangeTable(model::kRangeFileSave)), 0);
+        return path;
+    }
+    cmcGTex overlay;
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(CliClone, InfoReadAndWriteRoundTripTheImage) {
+    std::string radio = RadioFile();
+    std::string saved = dir.File("written.cln");
+    SimProcess sim({"--image", radio, "--save", saved});
+    ASSERT_FALSE(sim.Device().empty());
+
+    auto info = RunProcess({kCli, "info", "--device", sim.Device()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Model code: 2637"), std::string::npos) << info.out;
+
+    std::string read = dir.File("read.cln");
+    auto r = RunProcess({kCli, "read", "--device", sim.Device(), "--high-speed", "-o", read});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // no progress bar when stderr is not a terminal
+    EXPECT_EQ(Cloned(read), Cloned(radio));
+    EXPECT_EQ(RunProcess({kCli, "check", read}).exitCode, 0);
+
+    auto w = RunProcess({kCli, "write", "--device", sim.Device(), read});
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_NE(w.out.find("0x0100-0x1DFF, 0x006C-0x0074 (7433 bytes in 466 frames)"), std::string::npos) << w.out;
+    EXPECT_EQ(w.err, overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded") + "\n");
+    EXPECT_EQ(Cloned(saved), Cloned(read));
+}
+
+TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
+    std::string radio = RadioFile();
+    std::string kept = dir.Write("kept.cln", "an older file\n");
+    struct Case {
+        const char* fault;
+        std::vector<std::string> command;
+        int code;
+    } cases[] = {
+        {"wrong-model", {"info"}, 11},
+        {"incompatible", {"read", "-o", kept}, 14},
+        {"wrong-count", {"read", "-o", kept}, 7},
+        {"refuse-write", {"write", radio}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SimProcess sim({"--image", radio, "--fault", c.fault});
+        std::vector<std::string> argv = {kCli};
+        argv.insert(argv.end(), c.command.begin(), c.command.end());
+        argv.insert(argv.end(), {"--device", sim.Device()});
+        auto r = RunProcess(argv);
+        EXPECT_EQ(r.exitCode, c.code);
+        EXPECT_EQ(r.err, indCloneMan::FailureText(overlay, c.code, 1) + "\n");
+        EXPECT_EQ(ReadFile(kept), "an older file\n");
+    }
+    auto r = RunProcess({kCli, "info", "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(
+        r.err.rfind("The serial port 1 could not be opened.\n(" + dir.File("no-such-tty") + ": no such device", 0), 0u)
+        << r.err;
+}
+
+TEST_F(CliClone, UsageErrors) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"info"},
+                                          {"info", "--port", "0"},
+                                          {"info", "--port", "1", "--device", "/dev/null"},
+                                          {"read", "--port", "1"},
+                                          {"write", "--port", "1"},
+                                          {"info", "--port", "1", "--maker"}}) {
+        args.insert(args.begin(), kCli);
+        EXPECT_EQ(RunProcess(args).exitCode, 64) << args[1] << " " << args.size();
+    }
+}
