@@ -35,7 +35,8 @@ bool cmcCloneDrv::Begin(uint8_t kind, Callback callback) {
     step_ = kStart;
     progress_ = true;
     timeout_.Start(TimeoutFor(step_));
-    task_->SetInterval(kTickMs);
+    // The first step opens the port at once; the 10 ms rhythm starts from there.
+    task_->SetInterval(0);
     return true;
 }
 
@@ -77,6 +78,9 @@ void cmcCloneDrv::EndWith(uint8_t code) {
 // Steps that need not wait for the line run on in the same tick, so a transfer loses no tick
 // per step; a step that waits ends the tick.
 void cmcCloneDrv::Tick() {
+    // Shorter intervals serve one wait (start, settle, switch on the line); the step that
+    // still needs one sets it again.
+    if (task_->Interval() < kTickMs) task_->SetInterval(kTickMs);
     for (int round = 0; round < kMaxStepsPerTick && step_ != kIdle; ++round) {
         const int before = step_;
         RunStep();

@@ -40,24 +40,24 @@ indCloneMan::~indCloneMan() {
     task_->Clear();
 }
 
-void indCloneMan::PrepareSpeed(bool high) {
-    driver_.SetPreCommand(SpeedSwitchText(high, driver_.ModelWord()));
-    driver_.SetPort(port_, PortSettings(high));
-    driver_.SetCommandPreamble(CommandPreamble(high));
-    driver_.SetDataPreamble(DataPreamble(high));
-    driver_.SetCountInEndFrame(true);
+void indCloneMan::PrepareSpeed(cmcCloneDrv& driver, int port, bool high) {
+    driver.SetPreCommand(SpeedSwitchText(high, driver.ModelWord()));
+    driver.SetPort(port, PortSettings(high));
+    driver.SetCommandPreamble(CommandPreamble(high));
+    driver.SetDataPreamble(DataPreamble(high));
+    driver.SetCountInEndFrame(true);
 }
 
 bool indCloneMan::Info(Completion completion) {
     if (IsBusy()) return false;
-    PrepareSpeed(false);
+    PrepareSpeed(driver_, port_, false);
     expectedBytes_ = 0;
     return Started(driver_.StartInfo([this](dst_CDrv_Result& r) { OnDriverDone(r); }), false, std::move(completion));
 }
 
 bool indCloneMan::Read(const AddressRanges& ranges, Completion completion) {
     if (IsBusy()) return false;
-    PrepareSpeed(high_);
+    PrepareSpeed(driver_, port_, high_);
     expectedBytes_ = RangeBytes(ranges);
     return Started(driver_.StartRead(ranges, [this](dst_CDrv_Result& r) { OnDriverDone(r); }), true,
                    std::move(completion));
@@ -65,7 +65,7 @@ bool indCloneMan::Read(const AddressRanges& ranges, Completion completion) {
 
 bool indCloneMan::Write(const cmcEeprom& image, const AddressRanges& ranges, Completion completion) {
     if (IsBusy()) return false;
-    PrepareSpeed(high_);
+    PrepareSpeed(driver_, port_, high_);
     expectedBytes_ = RangeBytes(ranges);
     return Started(driver_.StartWrite(image, ranges, [this](dst_CDrv_Result& r) { OnDriverDone(r); }), true,
                    std::move(completion));

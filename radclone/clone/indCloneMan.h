@@ -66,11 +66,12 @@ public:
     // The message of a failed transfer; empty for code 0. portReason is added below the head
     // line of code 2 when the system told why the port would not open.
     static std::string FailureText(cmcGTex& overlay, int code, int port, const std::string& portReason = {});
+    // Sets the driver up to switch the radio and the line to the normal or high speed.
+    static void PrepareSpeed(cmcCloneDrv& driver, int port, bool high);
     // Lit blocks of the progress bar.
     static int LitBlocks(int64_t done, int64_t total);
 
 private:
-    void PrepareSpeed(bool high);
     bool Started(bool started, bool showProgress, Completion completion);
     void OnDriverDone(dst_CDrv_Result& result);
     void Repaint();

@@ -323,7 +323,8 @@ public:
         bool progressSeen = false;
         auto last = std::chrono::steady_clock::now();
         auto start = last;
-        while (p.controller_->CloneManager().IsBusy() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        const auto limit = start + std::chrono::seconds(60);
+        while (p.controller_->CloneManager().IsBusy() && std::chrono::steady_clock::now() < limit) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             auto now = std::chrono::steady_clock::now();
