@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+class cmcEeprom;
+
+// What a sheet reads from the program around it while it lays itself out. The owner keeps the
+// pointed-to image alive while the sheet exists.
+struct datSheetEnv {
+    int32_t fontPercentage = 100;  // the View font size setting
+    bool pmrSelected = false;      // model type PMR
+    bool saccOption = false;       // the loaded data has the SACC option
+    const cmcEeprom* image = nullptr;
+};
