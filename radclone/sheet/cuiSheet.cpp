@@ -215,11 +215,11 @@ void cuiSheet::CopyRowFromAbove(int32_t r) {
 
 void cuiSheet::ParseRow(int32_t r, std::string_view line) {
     bool rowSelectable = multiSelect_ != kMultiNone && rowAttrs_[r].selectable;
+    for (int32_t c = 0; c < colCount_; ++c) CellAt(c, r).inSelectableRow = rowSelectable;
     for (int32_t c = 0; c < colCount_ && !line.empty(); ++c) {
         CellHook(c, r);
         CellSlot& slot = CellAt(c, r);
         line = parser_.ParseCellText(slot.capsule, line, &basicCell_, counters_);
-        slot.inSelectableRow = rowSelectable;
         const cmcCellCapsule& cap = slot.capsule;
         if (cap.Has(cmcCellCapsule::kAutoWidth) || cap.Has(cmcCellCapsule::kAutoHeight)) {
             platform::TextExtent e = MeasureCell(cap);

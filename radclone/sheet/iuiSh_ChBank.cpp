@@ -94,7 +94,7 @@ void iuiSh_ChBank::HideSmarTrunkColumns() {
             int32_t l = CapsuleAt(c, r).label;
             if (l == label::kMchLockout || (l >= label::kMchForm && l <= label::kMchPos)) {
                 colWidths_[c] = 0;
-                if (c >= 2) colWidths_[c - 1] = 0;
+                if (c - 1 >= 2) colWidths_[c - 1] = 0;
                 break;
             }
         }
