@@ -4,18 +4,18 @@
 #include "cuiSheet.h"
 
 std::string CellGridText(const cmcCellCapsule& capsule) {
-    if (capsule.label == kNoLabel) {
-        std::string text = capsule.CellText();
-        for (char& c : text) {
-            if (c == '\n' || c == '\t') c = ' ';
-        }
-        return text;
+    std::string s;
+    if (capsule.label != kNoLabel) {
+        s = "{";
+        if (capsule.category != kNoCategory) s += std::string(CategoryName(capsule.category)) + ".";
+        s += LabelName(capsule.label);
+        s += "[" + std::to_string(capsule.index) + "]}";
     }
-    std::string s = "{";
-    if (capsule.category != kNoCategory) s += std::string(CategoryName(capsule.category)) + ".";
-    s += LabelName(capsule.label);
-    s += "[" + std::to_string(capsule.index) + "]}";
-    return s;
+    std::string text = capsule.CellText();
+    for (char& c : text) {
+        if (c == '\n' || c == '\t') c = ' ';
+    }
+    return s + text;
 }
 
 std::string SheetGridText(const cuiSheet& sheet) {
