@@ -56,9 +56,9 @@ TEST(SheetLayout, LoopsRepeatTheirBlockAfterTheLoopToLine) {
               "{CT_Mch.CL_Mch_FreqR[6]}\t\n"
               "{CT_Mch.CL_Mch_FreqR[7]}\t\n"
               "{CL_Mch_Text[9]}\t\n"
-              "{CT_Mch.CL_Mch_No[0]}\t\n"
+              "{CT_Mch.CL_Mch_No[0]}No.1\t\n"
               "{CT_Mch.CL_Mch_Text[0]}\t\n"
-              "{CT_Mch.CL_Mch_No[1]}\t\n"
+              "{CT_Mch.CL_Mch_No[1]}No.2\t\n"
               "{CT_Mch.CL_Mch_Text[1]}\t\n"
               "Foot\t\n");
     EXPECT_EQ(SourceLines(*s), (std::vector<int32_t>{0, 2, 2, 2, 5, 8, 10, 8, 10, 12}));
