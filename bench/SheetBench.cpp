@@ -116,3 +116,4 @@ void BM_ParseCellTexts(benchmark::State& state) {
 BENCHMARK(BM_ParseCellTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

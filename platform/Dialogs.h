@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -7,6 +8,15 @@ namespace platform {
 enum class MsgIcon { None, Information, Question, Warning, Error };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// What an open or save dialog starts with. The filter is in the overlay's form:
+// "Clone files (*.cln)|*.cln|All files (*.*)|*.*".
+struct FileDialogOptions {
+    std::string defaultExtension;
+    std::string filter;
+    std::string initialDirectory;
+    std::string fileName;
+};
 
 // Everything the programs ask of the desktop's standard dialogs. The Qt implementation shows
 // real boxes; the command-line tools print to stderr; tests script the answers.
@@ -17,6 +27,10 @@ public:
     virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                                  MsgButtons buttons) = 0;
     virtual void Beep() {}
+    // The chosen existing file, or nothing when the user cancelled.
+    virtual std::optional<std::string> GetOpenFileName(const FileDialogOptions&) { return std::nullopt; }
+    // The chosen file to write (overwriting confirmed), or nothing when the user cancelled.
+    virtual std::optional<std::string> GetSaveFileName(const FileDialogOptions&) { return std::nullopt; }
 };
 
 // Prints the text of every box on stderr and answers with the box's first button.

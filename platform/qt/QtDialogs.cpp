@@ -1,6 +1,8 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
 #include <QMessageBox>
 
 namespace platform {
@@ -46,5 +48,52 @@ MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& capt
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }
+
+}  // namespace platform
+
+namespace platform {
+
+QString QtFileFilter(const std::string& overlayFilter) {
+    QStringList parts = ToQString(overlayFilter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        // The description already names the patterns in most overlays; Qt takes them from the
+        // last parenthesis, so make sure it holds the real ones.
+        description.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        if (!description.endsWith(QLatin1Char(')'))) description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogOptions& o, bool save) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilter(QtFileFilter(o.filter));
+    dialog.setDefaultSuffix(ToQString(o.defaultExtension));
+    if (!o.initialDirectory.empty()) dialog.setDirectory(ToQString(o.initialDirectory));
+    if (!o.fileName.empty()) dialog.selectFile(ToQString(o.fileName));
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::string(dialog.selectedFiles().first().toLocal8Bit().constData());
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::GetOpenFileName(const FileDialogOptions& options) {
+    return RunFileDialog(owner_.data(), options, false);
+}
+
+std::optional<std::string> QtDialogs::GetSaveFileName(const FileDialogOptions& options) {
+    return RunFileDialog(owner_.data(), options, true);
+}
 
 }  // namespace platform

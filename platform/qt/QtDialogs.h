@@ -14,10 +14,15 @@ public:
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                          MsgButtons buttons) override;
     void Beep() override;
+    std::optional<std::string> GetOpenFileName(const FileDialogOptions& options) override;
+    std::optional<std::string> GetSaveFileName(const FileDialogOptions& options) override;
 
 private:
     QPointer<QWidget> owner_;
 };
+
+// "Clone files (*.cln)|*.cln|All files (*.*)|*.*" as Qt writes it: "Clone files (*.cln);;All files (*)".
+QString QtFileFilter(const std::string& overlayFilter);
 
 // Overlay bytes (Windows-1252 in the file; Latin-1 covers what we ship) to a QString and back.
 QString ToQString(const std::string& bytes);

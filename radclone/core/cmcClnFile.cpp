@@ -1,8 +1,6 @@
 #include "cmcClnFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -13,8 +11,8 @@
 
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
-#include "platform/ProgramInfo.h"
 
 namespace {
 
@@ -134,60 +132,33 @@ int cmcClnFile::Save(const std::string& path, const AddressRanges& ranges) {
 }
 
 int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) {
-    if (!image_ || path.empty() || IsDirectory(path)) return kFileOpen;
-    // Saving through a link replaces the file it points to, not the link.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string dir = platform::DirectoryOf(target);
-    std::string tmpl = (dir.empty() ? std::string("./") : dir) + "." + platform::FileNameOf(target) + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return kFileOpen;
-
-    struct stat st{};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return kFileOpen;
-    }
+    if (!image_) return kFileOpen;
     std::string comment = comment_;
     for (char& c : comment)
         if (c == '\n' || c == '\r') c = ' ';
-
-    bool ok = std::fprintf(f, "%04X%04X\n", modelWord1_, modelWord2_) >= 0 &&
-              std::fprintf(f, "#%s%s\n", "Comment=", comment.c_str()) >= 0 &&
-              std::fprintf(f, "#%s%d\n", "MapRev=", mapRevision_) >= 0;
+    char line[6 + 2 * 255 + 2];
+    std::snprintf(line, sizeof line, "%04X%04X\n", modelWord1_, modelWord2_);
+    std::string text = line;
+    text += "#Comment=" + comment + "\n";
+    text += "#MapRev=" + std::to_string(mapRevision_) + "\n";
     for (const AddressRange& r : ranges) {
-        if (!ok || r.IsEnd() || !image_->IsValidAddress(r.first) || !image_->IsValidAddress(r.last)) break;
-        for (int32_t a = r.first; ok && a <= r.last;) {
+        if (r.IsEnd() || !image_->IsValidAddress(r.first) || !image_->IsValidAddress(r.last)) break;
+        for (int32_t a = r.first; a <= r.last;) {
             int32_t n = bytesPerLine_ - (a % bytesPerLine_);
             if (a + n - 1 > r.last) n = r.last - a + 1;
-            char line[6 + 2 * 255 + 2];
             int len = std::snprintf(line, sizeof line, "%04X%02X", static_cast<unsigned>(a), static_cast<unsigned>(n));
             for (int32_t i = 0; i < n; ++i)
                 len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%02X", image_->GetByte(a + i));
             line[len++] = '\n';
-            ok = std::fwrite(line, 1, static_cast<size_t>(len), f) == static_cast<size_t>(len);
+            text.append(line, static_cast<size_t>(len));
             a += n;
         }
     }
-    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok && ::rename(tmpl.c_str(), target.c_str()) == 0) return kOk;
-    ::unlink(tmpl.c_str());
+    switch (platform::WriteFileAtomically(path, text)) {
+        case platform::WriteResult::Ok: return kOk;
+        case platform::WriteResult::CannotCreate: return kFileOpen;
+        case platform::WriteResult::WriteFailed: break;
+    }
     return kFileAccess;
 }
 

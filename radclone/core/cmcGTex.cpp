@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Fatal.h"
 
@@ -34,11 +35,18 @@ public:
     // line ends within that limit. Advances pos; false when nothing could be read.
     bool ReadLine(int64_t& pos, std::string& text) {
         text.clear();
-        int c;
-        while (static_cast<int>(text.size()) < kMaxLineChars && (c = Get(pos)) >= 0) {
-            if (c == '\r' && Peek(pos) == '\n') continue;
-            text.push_back(static_cast<char>(c));
-            if (c == '\n') return true;
+        const size_t limit = kMaxLineChars;
+        while (text.size() < limit && Fill(pos)) {
+            const char* from = buf_.data() + (pos - bufStart_);
+            size_t want = std::min(static_cast<size_t>(bufStart_ + bufLen_ - pos), limit - text.size());
+            const char* lf = static_cast<const char*>(std::memchr(from, '\n', want));
+            size_t take = lf ? static_cast<size_t>(lf - from) + 1 : want;
+            text.append(from, take);
+            pos += static_cast<int64_t>(take);
+            if (lf) {
+                DropCarriageReturn(text);
+                return true;
+            }
         }
         if (text.empty()) return false;
         // A line of exactly the limit keeps its line end.
@@ -48,6 +56,7 @@ public:
             pos = p + 1;
             text.push_back('\n');
         }
+        DropCarriageReturn(text);
         return true;
     }
 
@@ -58,10 +67,10 @@ private:
         if (!Fill(pos)) return -1;
         return static_cast<unsigned char>(buf_[static_cast<size_t>(pos - bufStart_)]);
     }
-    int Get(int64_t& pos) {
-        int c = Peek(pos);
-        if (c >= 0) ++pos;
-        return c;
+    // CR LF reads as LF, as in a text-mode stream.
+    static void DropCarriageReturn(std::string& text) {
+        size_t n = text.size();
+        if (n >= 2 && text[n - 1] == '\n' && text[n - 2] == '\r') text.erase(n - 2, 1);
     }
     bool Fill(int64_t pos) {
         if (pos >= bufStart_ && pos < bufStart_ + bufLen_) return true;

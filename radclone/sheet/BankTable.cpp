@@ -7,7 +7,6 @@ namespace banktable {
 namespace {
 constexpr int32_t kCountTable = 400;
 constexpr int32_t kTrunkingByte = 326;
-constexpr int32_t kNames = 640;
 constexpr int32_t kChannelRecords = 1210;
 constexpr int32_t kChannelSize = 32;
 constexpr int32_t kRxFrequency = 8;
@@ -34,17 +33,6 @@ int32_t Total(const cmcEeprom& image) {
 
 bool Trunking(const cmcEeprom& image, int bank) {
     return ValidBank(bank) && (image.GetByte(kTrunkingByte) >> (7 - bank) & 1) != 0;
-}
-
-std::string Name(const cmcEeprom& image, int bank) {
-    std::string name;
-    if (!ValidBank(bank)) return name;
-    for (int i = 0; i < 8; ++i) {
-        char c = static_cast<char>(image.GetByte(kNames + 8 * bank + i));
-        if (c == '\0') break;
-        name.push_back(c);
-    }
-    return name;
 }
 
 bool ChannelInUse(const cmcEeprom& image, int channel) {

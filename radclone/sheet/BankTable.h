@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 class cmcEeprom;
 
 // The memory channels' bank table as the image stores it: 8 banks share 128 channels in order.
+// Bank names: model::BankName.
 namespace banktable {
 
 inline constexpr int kBanks = 8;
@@ -15,8 +15,6 @@ int32_t Count(const cmcEeprom& image, int bank);  // 0 for a bank outside 0..7
 int32_t First(const cmcEeprom& image, int bank);
 int32_t Total(const cmcEeprom& image);
 bool Trunking(const cmcEeprom& image, int bank);
-// The bank's 8 name bytes, cut at a zero byte.
-std::string Name(const cmcEeprom& image, int bank);
 bool ChannelInUse(const cmcEeprom& image, int channel);
 int32_t UsedInBank(const cmcEeprom& image, int bank);
 int32_t UsedAll(const cmcEeprom& image);

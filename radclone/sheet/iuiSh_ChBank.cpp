@@ -4,6 +4,7 @@
 
 #include "BankTable.h"
 #include "CellSyntax.h"
+#include "ModelRules.h"
 #include "cmcGTex.h"
 
 namespace {
@@ -110,7 +111,7 @@ std::string iuiSh_ChBank::SmarTrunkSuffix() const {
 }
 
 std::string iuiSh_ChBank::BankName() const {
-    return env_.image ? banktable::Name(*env_.image, bank_) : "";
+    return env_.image ? model::BankName(*env_.image, bank_) : "";
 }
 
 void iuiSh_ChBank::RefreshTitle() {

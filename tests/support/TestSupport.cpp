@@ -20,6 +20,18 @@ platform::MsgAnswer ScriptedDialogs::MessageBox(const std::string& text, const s
                : platform::MsgAnswer::Ok;
 }
 
+std::optional<std::string> ScriptedDialogs::NextFile(const platform::FileDialogOptions& o) {
+    fileDialogs_.push_back(o);
+    if (files_.empty()) return std::nullopt;
+    auto f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+std::optional<std::string> ScriptedDialogs::GetOpenFileName(const platform::FileDialogOptions& o) { return NextFile(o); }
+
+std::optional<std::string> ScriptedDialogs::GetSaveFileName(const platform::FileDialogOptions& o) { return NextFile(o); }
+
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "radclone-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();

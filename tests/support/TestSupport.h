@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,21 @@ public:
     };
     platform::MsgAnswer MessageBox(const std::string& text, const std::string& caption, platform::MsgIcon icon,
                                    platform::MsgButtons buttons) override;
+    std::optional<std::string> GetOpenFileName(const platform::FileDialogOptions& o) override;
+    std::optional<std::string> GetSaveFileName(const platform::FileDialogOptions& o) override;
     void Answer(platform::MsgAnswer a) { answers_.push_back(a); }
+    // The next file dialog returns this path (nothing = cancelled).
+    void AnswerFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+    const std::vector<platform::FileDialogOptions>& FileDialogs() const { return fileDialogs_; }
     const std::vector<Box>& Boxes() const { return boxes_; }
     void Clear() { boxes_.clear(); }
 
 private:
     std::vector<Box> boxes_;
     std::deque<platform::MsgAnswer> answers_;
+    std::deque<std::optional<std::string>> files_;
+    std::vector<platform::FileDialogOptions> fileDialogs_;
+    std::optional<std::string> NextFile(const platform::FileDialogOptions& o);
 };
 
 // A directory under the system's temporary folder, removed with everything in it.

@@ -32,13 +32,13 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 TEST(CliSheet, CommonSheetFollowsTheModelTypeOfTheFile) {
-    auto pmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common"});
+    auto pmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common", kData + "/Initial_Pmr.cln"});
     ASSERT_EQ(pmr.exitCode, 0) << pmr.err;
     EXPECT_EQ(Lines(pmr.out)[0], "Setting\tValue");
     EXPECT_NE(pmr.out.find("User password\t{CT_Null.CL_Comm_UserPassword[0]}\n"), std::string::npos);
     EXPECT_NE(pmr.out.find("Voice scrambler"), std::string::npos);
     EXPECT_EQ(pmr.out.find("Man down"), std::string::npos);
-    auto lmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common", kData + "/Initial_Lmr.cln"});
+    auto lmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common"});  // the blank LMR image
     ASSERT_EQ(lmr.exitCode, 0) << lmr.err;
     EXPECT_EQ(lmr.out.find("Voice scrambler"), std::string::npos);
     EXPECT_NE(lmr.out.find("Man down"), std::string::npos);

@@ -3,17 +3,20 @@
 // to stderr and the result code is the exit status.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ModelConstants.h"
+#include "ModelRules.h"
 #include "SheetFactory.h"
 #include "SheetText.h"
 #include "cmcClnFile.h"
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
 #include "platform/Dialogs.h"
+#include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextMeasurer.h"
 
@@ -29,14 +32,15 @@ const char kUsage[] =
     "                 Prints the message radclone would show on stderr and exits with the\n"
     "                 result code: 0 ok, 1 cannot open, 2 cannot write, 3 wrong model,\n"
     "                 4 wrong model extension, 5 wrong map revision, 6 bad line format,\n"
-    "                 7 incomplete data, 8 data outside the image, 9 newer data.\n"
+    "                 7 incomplete data, 8 data outside the image or not from this radio,\n"
+    "                 9 data newer than this program can edit.\n"
     "  sheet DESCRIPTOR [FILE]\n"
     "                 Lay out the sheet DESCRIPTOR ('[St_Common]GI_Sheet_Common',\n"
     "                 '[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0', ...) as radclone would over the\n"
-    "                 clone file FILE, or over the initial PMR image without one, and print\n"
-    "                 its grid: one line per row, cells separated by tabs. A cell bound to a\n"
-    "                 radio field shows {Category.Label[index]}. A FILE that does not load\n"
-    "                 exits with the codes of check.\n"
+    "                 clone file FILE, opened as check opens it, or over the blank LMR image\n"
+    "                 without one, and print its grid: one line per row, cells separated by\n"
+    "                 tabs. A cell bound to a radio field shows {Category.Label[index]}\n"
+    "                 before its text. A FILE that does not open exits with the codes of check.\n"
     "  --help         Show this text.\n";
 
 struct Globals {
@@ -45,19 +49,28 @@ struct Globals {
     Globals() { overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL"); }
 };
 
-// Loads a clone file into image as radclone opens one; returns the result code.
-int LoadImage(Globals& g, const std::string& path, cmcEeprom& image) {
-    image.SetSize(model::kImageSize);
+// radclone checks an opened image against the image it is editing; right after start that is
+// the blank LMR image shipped beside the program.
+void LoadStartImage(Globals& g, cmcEeprom& image) {
     cmcClnFile file(g.overlay, g.dialogs);
-    file.SetImage(&image);
-    file.SetModelWords(model::kModelWord1, model::kModelWord2);
-    file.SetMapRevisionCheck([](int rev) { return rev == model::kMapRevision; });
-    int code = file.Load(path, nullptr);
-    if (code != cmcClnFile::kOk) return code;
+    model::PrepareCloneFile(file, &image);
     AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
-    code = file.CheckCoverage(&ranges);
-    file.ShowMessage(code);
-    return code;
+    std::string path = platform::ProgramDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
+    if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
+}
+
+// Opens a clone file into scratch as File > Open does, checked against the start image loaded
+// into current; returns the result code.
+int OpenFile(Globals& g, const std::string& path, cmcEeprom& current, cmcEeprom& scratch) {
+    current.SetSize(model::kImageSize);
+    scratch.SetSize(model::kImageSize);
+    LoadStartImage(g, current);
+    bool lockout = std::atoi(g.overlay.GetText("GI_Sys_LockoutNewerData").c_str()) != 0;
+    cmcClnFile file(g.overlay, g.dialogs);
+    model::PrepareCloneFile(file, &scratch);
+    model::OpenChecks checks{[&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
+                             [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
+    return model::OpenCloneFile(file, path, scratch, model::RangeTable(model::kRangeFileLoad), checks);
 }
 
 int Check(Globals& g, const std::vector<std::string>& args) {
@@ -65,8 +78,8 @@ int Check(Globals& g, const std::vector<std::string>& args) {
         std::fputs("radclone-cli check: expects exactly one FILE\n", stderr);
         return kUsageError;
     }
-    cmcEeprom image;
-    return LoadImage(g, args[0], image);
+    cmcEeprom current, scratch;
+    return OpenFile(g, args[0], current, scratch);
 }
 
 int Sheet(Globals& g, const std::vector<std::string>& args) {
@@ -74,15 +87,18 @@ int Sheet(Globals& g, const std::vector<std::string>& args) {
         std::fputs("radclone-cli sheet: expects a DESCRIPTOR and at most one FILE\n", stderr);
         return kUsageError;
     }
-    constexpr int kPmr = 1;
-    std::string path =
-        args.size() == 2 ? args[1] : platform::ProgramDirectory() + g.overlay.GetText("GI_App_InitialFile", kPmr);
-    cmcEeprom image;
-    int code = LoadImage(g, path, image);
-    if (code != cmcClnFile::kOk) return code;
+    cmcEeprom current, scratch;
+    if (args.size() == 2) {
+        int code = OpenFile(g, args[1], current, scratch);
+        if (code != cmcClnFile::kOk) return code;
+        current.Assign(scratch);
+    } else {
+        current.SetSize(model::kImageSize);
+        LoadStartImage(g, current);
+    }
     datSheetEnv env;
-    env.image = &image;
-    env.pmrSelected = (image.GetByte(model::kModelTypeByte) & model::kModelTypeBit) != 0;
+    env.image = &current;
+    env.pmrSelected = (current.GetByte(model::kModelTypeByte) & model::kModelTypeBit) != 0;
     platform::FixedWidthTextMeasurer measurer;
     auto sheet = CreateSheet(args[0], g.overlay, measurer, env);
     sheet->Build();

@@ -1,0 +1,321 @@
+#include "cuiMain.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+
+#include "MainView.h"
+#include "ModelConstants.h"
+#include "ModelRules.h"
+#include "TextFormat.h"
+#include "cmcClnFile.h"
+#include "cmcGTex.h"
+#include "indEnviron.h"
+#include "platform/Fatal.h"
+#include "platform/ProgramInfo.h"
+#include "sheet/EventNumbers.h"
+#include "sheet/cmcEvMan.h"
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+std::string CurrentDirectory() {
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    if (ec || dir.empty()) return "/";
+    return dir.back() == '/' ? dir : dir + "/";
+}
+
+// Paths are kept absolute, so "the file already open" and the recent list compare alike.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+class BusyCursor {
+public:
+    explicit BusyCursor(MainView* view) : view_(view) {
+        if (view_) view_->SetBusy(true);
+    }
+    ~BusyCursor() {
+        if (view_) view_->SetBusy(false);
+    }
+
+private:
+    MainView* view_;
+};
+
+}  // namespace
+
+cuiMain::cuiMain(const Services& services) : s_(services) {
+    s_.overlay.SetFileName(s_.programDirectory + "RADCLONE.OVL");
+    lastDirectory_ = CurrentDirectory();
+    task_ = cmcTask::Create(s_.timers);
+    task_->SetCallback([this](cmcTask&) { PeriodicTask(); });
+    s_.events.Subscribe(&cuiMain::OnEvent, this);
+}
+
+cuiMain::~cuiMain() { s_.events.Unsubscribe(&cuiMain::OnEvent, this); }
+
+void cuiMain::OnEvent(void* context, const cmcEvent& event) { static_cast<cuiMain*>(context)->HandleEvent(event); }
+
+void cuiMain::HandleEvent(const cmcEvent&) {}
+
+void cuiMain::InitConstants() {
+    eepromSize_ = mapSize_ = imageSize_ = lastClonedAddress_ = 0;
+    blockLength_ = 16;
+    modelWord1_ = modelWord2_ = 0;
+}
+
+void cuiMain::CreateImages() {
+    current_.SetSize(imageSize_);
+    initial_.Assign(current_);
+    saved_.Assign(current_);
+    compare_.Assign(current_);
+}
+
+std::string cuiMain::Text(const char* key, int line) { return s_.overlay.GetText(key, line); }
+
+std::string cuiMain::RecordText(const char* key) { return s_.overlay.GetRecordText(key); }
+
+uint8_t cuiMain::ModelType() const { return s_.environ.ModelType(); }
+
+// ---------------------------------------------------------------------------------------------
+// Building the window and the tree
+
+void cuiMain::BuildUi(MainView& view) {
+    view_ = &view;
+    if (ModelType() > 1) s_.environ.SetModelType(0);
+    LoadInitialImage();
+    current_.Assign(initial_);
+    Reset();
+    compare_.Assign(initial_);
+    s_.events.SendEvent(EvNo::RefreshMenusToolbar);
+    RebuildTree();
+    if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
+    task_->SetInterval(50);
+    view_->ShowWindow();
+}
+
+void cuiMain::RebuildTree() {
+    int errors = 0, warnings = 0;
+    CheckData(errors, warnings);
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+}
+
+// The data checks are cells of the overlay's check list, evaluated by the field codecs; until a
+// codec answers for them, every check passes.
+void cuiMain::CheckData(int& errors, int& warnings) {
+    errors = warnings = 0;
+    for (int n = 0;; ++n) {
+        std::string line = Text("GI_WarningCheckList", n);
+        if (!line.empty() && line[0] == '#') break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+
+int cuiMain::CheckImage(const cmcEeprom& image, bool withSignature) {
+    return model::IsImageOfThisRadio(image, current_, withSignature) ? 0 : 1;
+}
+
+bool cuiMain::IsNewerData(const cmcEeprom&) { return false; }
+
+void cuiMain::AfterImageLoaded(cmcEeprom&) {}
+
+void cuiMain::PrepareImage(cmcEeprom&) {}
+
+void cuiMain::PrepareImageForWrite(cmcEeprom&) {}
+
+AddressRanges cuiMain::RangeTable(int) { return {{0x0000, model::kLastClonedAddress}, kRangeEnd}; }
+
+int cuiMain::LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges) {
+    cmcClnFile file(s_.overlay, s_.dialogs);
+    model::PrepareCloneFile(file, &image);
+    file.SetModelWords(modelWord1_, modelWord2_);
+    return file.Load(path, ranges);
+}
+
+void cuiMain::LoadInitialImage() {
+    std::string path = s_.programDirectory + Text("GI_App_InitialFile", ModelType());
+    AddressRanges ranges = RangeTable(model::kRangeFileLoad);
+    if (LoadCloneFile(path, initial_, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change tracking
+
+std::string cuiMain::Caption() const {
+    std::string name = platform::FileNameOf(fileName_.empty() ? lastDirectory_ + "Untitled" : fileName_);
+    return name + " - " + s_.overlay.GetText("GI_Sys_AppTitle");
+}
+
+void cuiMain::UpdateCaption() {
+    if (view_) view_->SetCaption(Caption());
+}
+
+void cuiMain::Reset() {
+    saved_.Assign(current_);
+    modified_ = false;
+    UpdateCaption();
+}
+
+bool cuiMain::IsModified() {
+    if (!modified_ && !current_.Equals(saved_)) {
+        modified_ = true;
+        UpdateCaption();
+    }
+    return modified_;
+}
+
+void cuiMain::RestartDataCheck() {
+    if (!dataCheck_) dataCheck_ = std::make_unique<cmcTick>();
+    dataCheck_->Start(250);
+}
+
+void cuiMain::PeriodicTask() {
+    if (dataCheck_ && dataCheck_->Remaining() == 0) {
+        dataCheck_.reset();
+        int errors = 0, warnings = 0;
+        CheckData(errors, warnings);
+        s_.events.PostEvent(EvNo::EepromDebugRedraw);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document commands
+
+MsgAnswer cuiMain::SaveChangesPrompt(bool otherFile) {
+    s_.events.SendEvent(EvNo::ClosePopups);
+    // An edit that has not been announced yet still counts.
+    if (!IsModified()) return MsgAnswer::Yes;
+    std::string question =
+        otherFile ? Text("GI_Mess_Confirm_WriteAnother")
+                  : FormatText(Text("GI_Mess_Confirm_WriteFile"),
+                               {IsUntitled() ? std::string("Untitled") : platform::FileNameOf(fileName_)});
+    MsgAnswer answer = s_.dialogs.MessageBox(question, Text("GI_Sys_AppTitle"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Yes) {
+        bool saved = (IsUntitled() || otherFile) ? SaveAs() : SaveFile(fileName_);
+        if (!saved) answer = MsgAnswer::Cancel;
+    }
+    return answer;
+}
+
+void cuiMain::New() {
+    if (SaveChangesPrompt(false) == MsgAnswer::Cancel) return;
+    current_.Assign(initial_);
+    fileName_.clear();
+    Reset();
+    for (int bank = 0; bank < model::kBanks; ++bank)
+        s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
+}
+
+platform::FileDialogOptions cuiMain::DialogOptions(const std::string& fileName) {
+    return {Text("GI_Sys_Dialog_FOpen", 0), Text("GI_Sys_Dialog_FOpen", 1), lastDirectory_, fileName};
+}
+
+void cuiMain::Open() {
+    s_.events.SendEvent(EvNo::ClosePopups);
+    if (auto path = s_.dialogs.GetOpenFileName(DialogOptions(""))) OpenFile(*path);
+}
+
+bool cuiMain::OpenFile(const std::string& rawPath) {
+    std::string path = Absolute(rawPath);
+    if (SaveChangesPrompt(path == fileName_) == MsgAnswer::Cancel) return false;
+    cmcEeprom scratch;
+    scratch.SetSize(imageSize_);
+    int code;
+    {
+        BusyCursor busy(view_);
+        cmcClnFile file(s_.overlay, s_.dialogs);
+        model::PrepareCloneFile(file, &scratch);
+        file.SetModelWords(modelWord1_, modelWord2_);
+        model::OpenChecks checks{[this](const cmcEeprom& image) { return CheckImage(image, false) != 0; },
+                                 [this](const cmcEeprom& image) { return IsNewerData(image); }};
+        code = model::OpenCloneFile(file, path, scratch, RangeTable(model::kRangeFileLoad), checks);
+    }
+    if (code != cmcClnFile::kOk) return false;
+    lastDirectory_ = platform::DirectoryOf(path);
+    fileName_ = path;
+    UpdateCaption();
+    s_.environ.Recent().AddToFront(path);
+    current_.Assign(scratch);
+    AfterImageLoaded(current_);
+    Reset();
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    return true;
+}
+
+bool cuiMain::SaveFile(const std::string& rawPath) {
+    std::string path = Absolute(rawPath);
+    s_.events.SendEvent(EvNo::ClosePopups);
+    PrepareImage(current_);
+    cmcClnFile file(s_.overlay, s_.dialogs);
+    model::PrepareCloneFile(file, &current_);
+    file.SetModelWords(modelWord1_, modelWord2_);
+    file.SetComment(model::CloneComment(current_));
+    int code;
+    {
+        BusyCursor busy(view_);
+        code = file.Save(path, RangeTable(model::kRangeFileSave));
+    }
+    if (code != cmcClnFile::kOk) return false;
+    lastDirectory_ = platform::DirectoryOf(path);
+    fileName_ = path;
+    s_.environ.Recent().AddToFront(path);
+    Reset();
+    return true;
+}
+
+bool cuiMain::SaveAs() {
+    auto path = s_.dialogs.GetSaveFileName(DialogOptions(platform::FileNameOf(fileName_)));
+    return path && SaveFile(*path);
+}
+
+bool cuiMain::Save() { return IsUntitled() ? SaveAs() : SaveFile(fileName_); }
+
+void cuiMain::Exit() {
+    if (view_) view_->CloseWindow();
+}
+
+bool cuiMain::CloseQuery() { return SaveChangesPrompt(false) != MsgAnswer::Cancel; }
+
+void cuiMain::Closed() { task_->SetInterval(-1); }
+
+// ---------------------------------------------------------------------------------------------
+// Model type and maker mode
+
+void cuiMain::ChangeModel(uint8_t type, bool ask) {
+    if (type == ModelType()) return;
+    if (ask && s_.dialogs.MessageBox(RecordText("GI_AppMess_ChangeModel"), Text("GI_Sys_AppTitle"), MsgIcon::Warning,
+                                     MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    s_.environ.SetModelType(type);
+    LoadInitialImage();
+    if (ask) {
+        current_.Assign(initial_);
+        fileName_.clear();
+        Reset();
+    }
+    RebuildTree();
+}
+
+void cuiMain::EnterMakerMode() {
+    if (maker_) return;
+    if (s_.dialogs.MessageBox(RecordText("GI_Mess_Maker_Caution"), Text("GI_Sys_AppTitle"), MsgIcon::Warning,
+                              MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    maker_ = true;
+    RebuildTree();
+    if (view_) view_->ShowMakerPanel(Text("GI_StatusPanel_Maker"));
+}
+
+void cuiMain::KeyTyped(char) {}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddressRange.h"
+#include "clone/cmcTask.h"
+#include "cmcEeprom.h"
+#include "cmcTick.h"
+#include "platform/Dialogs.h"
+#include "sheet/cmcEvent.h"
+
+class cmcEvMan;
+class cmcGTex;
+class indEnviron;
+class MainView;
+namespace platform {
+class TimerService;
+}  // namespace platform
+
+// The model-independent main controller: owns the images, knows the current file and the model
+// type, carries out the document commands, tracks changes and runs the periodic work.
+// indMain adds this radio's constants and rules through the virtual slots.
+class cuiMain {
+public:
+    struct Services {
+        indEnviron& environ;
+        cmcGTex& overlay;
+        cmcEvMan& events;
+        platform::Dialogs& dialogs;
+        platform::TimerService& timers;
+        std::string programDirectory;  // with its trailing '/'
+    };
+
+    explicit cuiMain(const Services& services);
+    virtual ~cuiMain();
+    cuiMain(const cuiMain&) = delete;
+    cuiMain& operator=(const cuiMain&) = delete;
+
+    // --- slots -----------------------------------------------------------------------------
+    virtual void InitConstants();
+    virtual void BuildUi(MainView& view);
+    virtual void RebuildTree();
+    virtual int CheckImage(const cmcEeprom& image, bool withSignature);  // 0 good, 1 bad
+    virtual bool IsNewerData(const cmcEeprom& image);
+    virtual void AfterImageLoaded(cmcEeprom& image);
+    virtual void PrepareImage(cmcEeprom& image);
+    virtual void PrepareImageForWrite(cmcEeprom& image);
+    virtual void CheckData(int& errors, int& warnings);
+    virtual void LoadInitialImage();
+    virtual bool CanCloneWrite() { return true; }
+    virtual AddressRanges RangeTable(int kind);
+    virtual void KeyTyped(char c);
+
+    // --- commands --------------------------------------------------------------------------
+    void New();
+    void Open();
+    bool OpenFile(const std::string& path);
+    bool Save();
+    bool SaveAs();
+    bool SaveFile(const std::string& path);
+    void Exit();
+    void ChangeModel(uint8_t type, bool ask);
+    void EnterMakerMode();
+
+    // Asks about unsaved changes; the answer is Yes when there is nothing to save.
+    platform::MsgAnswer SaveChangesPrompt(bool otherFile);
+    // The close query of the main window: false keeps the program running.
+    bool CloseQuery();
+    // The window is closing for good: periodic work stops.
+    void Closed();
+
+    // After a cell change: sets the modified flag when the image differs from the saved one.
+    bool IsModified();
+    bool IsUntitled() const { return fileName_.empty(); }
+    // Restarts the countdown of the deferred data check.
+    void RestartDataCheck();
+
+    void SetArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+
+    // --- state -----------------------------------------------------------------------------
+    cmcEeprom& CurrentImage() { return current_; }
+    cmcEeprom& InitialImage() { return initial_; }
+    cmcEeprom& SavedImage() { return saved_; }
+    cmcEeprom& CompareImage() { return compare_; }
+    const std::string& FileName() const { return fileName_; }
+    const std::string& LastDirectory() const { return lastDirectory_; }
+    bool Modified() const { return modified_; }
+    bool MakerMode() const { return maker_; }
+    uint8_t ModelType() const;
+    std::string Caption() const;
+    int32_t ImageSize() const { return imageSize_; }
+    bool DataCheckPending() const { return dataCheck_ != nullptr; }
+
+protected:
+    // Resets change tracking: the saved image becomes the current one.
+    void Reset();
+    void UpdateCaption();
+    // Loads a clone file into image with this model's words, revision and the given coverage.
+    int LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges);
+    void PeriodicTask();
+    void CreateImages();
+    virtual void HandleEvent(const cmcEvent& event);
+    std::string Text(const char* key, int line = 0);
+    std::string RecordText(const char* key);
+    platform::FileDialogOptions DialogOptions(const std::string& fileName);
+
+    Services s_;
+    MainView* view_ = nullptr;
+
+    // Model constants, set by InitConstants.
+    int32_t eepromSize_ = 0;
+    int32_t mapSize_ = 0;
+    int32_t imageSize_ = 0;
+    int32_t lastClonedAddress_ = 0;
+    int32_t blockLength_ = 16;
+    uint16_t modelWord1_ = 0;
+    uint16_t modelWord2_ = 0;
+
+    std::string lastDirectory_;
+    std::string fileName_;
+    bool modified_ = false;
+    bool maker_ = false;
+    std::vector<std::string> arguments_;
+
+    cmcEeprom current_, initial_, saved_, compare_;
+    std::unique_ptr<cmcTick> dataCheck_;
+    cmcTask::Ptr task_;
+
+private:
+    static void OnEvent(void* context, const cmcEvent& event);
+};

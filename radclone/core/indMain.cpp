@@ -1,0 +1,75 @@
+#include "indMain.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "ModelConstants.h"
+#include "ModelRules.h"
+#include "cmcGTex.h"
+#include "sheet/EventNumbers.h"
+#include "sheet/cmcEvMan.h"
+
+indMain::indMain(const Services& services) : cuiMain(services) {
+    InitConstants();
+    CreateImages();
+}
+
+indMain::~indMain() = default;
+
+void indMain::InitConstants() {
+    eepromSize_ = model::kEepromSize;
+    mapSize_ = model::kMapSize;
+    imageSize_ = std::max(eepromSize_, mapSize_);
+    lastClonedAddress_ = model::kLastClonedAddress;
+    blockLength_ = model::kBlockLength;
+    modelWord1_ = model::kModelWord1;
+    modelWord2_ = model::kModelWord2;
+}
+
+void indMain::BuildUi(MainView& view) {
+    cuiMain::BuildUi(view);
+    for (const std::string& arg : arguments_) {
+        std::string lower = arg;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower == kMakerSwitch) EnterMakerMode();
+    }
+}
+
+bool indMain::IsNewerData(const cmcEeprom& image) {
+    return model::IsNewerData(image, std::atoi(Text("GI_Sys_LockoutNewerData").c_str()) != 0);
+}
+
+void indMain::AfterImageLoaded(cmcEeprom& image) {
+    ChangeModel(static_cast<uint8_t>((image.GetByte(0x0151) >> 4) & 1), false);
+    PrepareImage(image);
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+}
+
+void indMain::CheckData(int& errors, int& warnings) {
+    cuiMain::CheckData(errors, warnings);
+    s_.events.PostEvent(EvNo::TreeBankImages);
+    s_.events.SendEvent(EvNo::ChannelSheetTitle);
+}
+
+AddressRanges indMain::RangeTable(int kind) { return model::RangeTable(kind); }
+
+void indMain::KeyTyped(char c) {
+    typed_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const size_t n = sizeof(kMakerKeyWord) - 1;
+    if (typed_.size() > n) typed_.erase(0, typed_.size() - n);
+    if (typed_ == kMakerKeyWord) EnterMakerMode();
+}
+
+void indMain::HandleEvent(const cmcEvent& event) {
+    cuiMain::HandleEvent(event);
+    if (event.type == EvNo::RebuildChannelTree) CompleteChannelTree();
+}
+
+// The bank nodes of the tree follow the image: each is named after its bank.
+void indMain::CompleteChannelTree() {
+    for (int bank = 0; bank < model::kBanks; ++bank)
+        s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
+    s_.events.SendEvent(EvNo::ChannelSheetTitle);
+}

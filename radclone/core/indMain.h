@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "cuiMain.h"
+
+// The main controller of the VR-6600LX: its constants, address ranges, image checks, the two
+// model types with their initial images, and maker mode.
+class indMain final : public cuiMain {
+public:
+    explicit indMain(const Services& services);
+    ~indMain() override;
+
+    void InitConstants() override;
+    void BuildUi(MainView& view) override;
+    bool IsNewerData(const cmcEeprom& image) override;
+    void AfterImageLoaded(cmcEeprom& image) override;
+    void CheckData(int& errors, int& warnings) override;
+    AddressRanges RangeTable(int kind) override;
+    void KeyTyped(char c) override;
+
+    static constexpr char kMakerSwitch[] = "/zeltrop";
+    static constexpr char kMakerKeyWord[] = "zeltrop";
+
+protected:
+    void HandleEvent(const cmcEvent& event) override;
+
+private:
+    void CompleteChannelTree();
+
+    std::string typed_;  // the last characters typed in the about box, lower case
+};

@@ -1,0 +1,160 @@
+#include "TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+
+#include "cmcGTex.h"
+#include "cuiMain.h"
+#include "indEnviron.h"
+#include "platform/Screen.h"
+#include "platform/qt/QtDialogs.h"
+#include "sheet/EventNumbers.h"
+#include "sheet/cmcEvMan.h"
+
+using platform::ToQString;
+
+namespace {
+
+QFrame* MakePanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    return panel;
+}
+
+}  // namespace
+
+TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
+               const platform::Screen& screen)
+    : controller_(controller), environ_(environ), overlay_(overlay), events_(events) {
+    SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
+    PlaceWindow(screen);
+    setMinimumSize(400, 200);
+    BuildPanels();
+    AddCommands();
+    events_.Subscribe(&TForm1::OnEvent, this);
+    controller_.BuildUi(*this);
+}
+
+TForm1::~TForm1() { events_.Unsubscribe(&TForm1::OnEvent, this); }
+
+// The stored bounds, pulled back onto the desktop's work area when they lie off it.
+void TForm1::PlaceWindow(const platform::Screen& screen) {
+    platform::Rect work = screen.WorkArea();
+    int left = environ_.Left(), top = environ_.Top(), width = environ_.Width(), height = environ_.Height();
+    if (left > work.Right() - 16) left = work.Right() - 16;
+    if (top > work.Bottom() - 16) top = work.Bottom() - 16;
+    if (left + width < work.left + 16) left = work.left - width + 16;
+    if (top < work.top) top = work.top;
+    setGeometry(left, top, std::max(width, 400), std::max(height, 200));
+}
+
+void TForm1::BuildPanels() {
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setHandleWidth(kSplitterWidth);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setOpaqueResize(true);
+    treePanel_ = MakePanel(splitter_);
+    treePanel_->setMinimumWidth(kSplitterMinimum);
+    sheetPanel_ = MakePanel(splitter_);
+    splitter_->addWidget(treePanel_);
+    splitter_->addWidget(sheetPanel_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    int treeWidth = environ_.SplitterV() > kSplitterMinimum ? environ_.SplitterV() : kSplitterMinimum;
+    splitter_->setSizes({treeWidth, std::max(width() - treeWidth - kSplitterWidth, 1)});
+    setCentralWidget(splitter_);
+
+    messagePanel_ = new QLabel(this);
+    messagePanel_->setMinimumWidth(100);
+    messagePanel_->setAutoFillBackground(true);
+    statusBar()->addWidget(messagePanel_, 1);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void TForm1::AddCommands() {
+    auto add = [this](QKeySequence keys, auto&& run) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { controller_.New(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { controller_.Open(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { controller_.Save(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { controller_.SaveAs(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { controller_.Exit(); });
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQString(caption));
+    QApplication::setApplicationName(ToQString(caption));
+}
+
+void TForm1::SetBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::ShowWindow() { show(); }
+
+void TForm1::ShowMakerPanel(const std::string& text) {
+    if (makerPanel_) return;
+    makerPanel_ = new QLabel(ToQString(text), this);
+    makerPanel_->setAlignment(Qt::AlignCenter);
+    makerPanel_->setAutoFillBackground(true);
+    QPalette p = makerPanel_->palette();
+    p.setColor(QPalette::Window, QColor(128, 0, 0));
+    p.setColor(QPalette::WindowText, Qt::white);
+    makerPanel_->setPalette(p);
+    QFontMetrics metrics(makerPanel_->font());
+    makerPanel_->setFixedWidth(metrics.horizontalAdvance(makerPanel_->text()) +
+                               metrics.horizontalAdvance(QStringLiteral("XX")));
+    statusBar()->addPermanentWidget(makerPanel_);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    SetCaption(controller_.Caption());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!controller_.CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    environ_.SetBounds(r.left(), r.top(), r.width(), r.height());
+    environ_.SetSplitterV(treePanel_->width());
+    controller_.Closed();
+    closed_ = true;
+    event->accept();
+}
+
+// The status line: text with its colours, as the sheets and commands send it.
+void TForm1::OnEvent(void* context, const cmcEvent& event) {
+    auto* self = static_cast<TForm1*>(context);
+    if (event.type != EvNo::StatusText) return;
+    QPalette p = self->messagePanel_->palette();
+    auto colour = [](intptr_t bgr) {
+        return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                      static_cast<int>((bgr >> 16) & 0xFF));
+    };
+    // System colours (0x80000000 + index) keep the palette's own.
+    if ((event.value1 & 0xFF000000) == 0) p.setColor(QPalette::WindowText, colour(event.value1));
+    if ((event.value2 & 0xFF000000) == 0) p.setColor(QPalette::Window, colour(event.value2));
+    self->messagePanel_->setPalette(p);
+    self->messagePanel_->setText(ToQString(std::string(event.Text())));
+}

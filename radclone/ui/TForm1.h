@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "MainView.h"
+#include "sheet/cmcEvent.h"
+
+class QFrame;
+class QLabel;
+class QSplitter;
+class cmcEvMan;
+class cmcGTex;
+class cuiMain;
+class indEnviron;
+namespace platform {
+class Screen;
+}
+
+// The main window: tree panel on the left, sheet panel on the right, status bar below. It
+// forwards commands to the controller and shows what the controller says.
+class TForm1 final : public QMainWindow, public MainView {
+public:
+    TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
+           const platform::Screen& screen);
+    ~TForm1() override;
+
+    void SetCaption(const std::string& caption) override;
+    void SetBusy(bool busy) override;
+    bool IsShown() const override { return isVisible(); }
+    void ShowWindow() override;
+    void CloseWindow() override { close(); }
+    void ShowMakerPanel(const std::string& text) override;
+
+    QFrame* TreePanel() const { return treePanel_; }
+    QFrame* SheetPanel() const { return sheetPanel_; }
+    QSplitter* Splitter() const { return splitter_; }
+    QLabel* MessagePanel() const { return messagePanel_; }
+    QLabel* MakerPanel() const { return makerPanel_; }
+
+    static constexpr int kSplitterWidth = 3;
+    static constexpr int kSplitterMinimum = 8;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PlaceWindow(const platform::Screen& screen);
+    void BuildPanels();
+    void AddCommands();
+    static void OnEvent(void* context, const cmcEvent& event);
+
+    cuiMain& controller_;
+    indEnviron& environ_;
+    cmcGTex& overlay_;
+    cmcEvMan& events_;
+    QSplitter* splitter_ = nullptr;
+    QFrame* treePanel_ = nullptr;
+    QFrame* sheetPanel_ = nullptr;
+    QLabel* messagePanel_ = nullptr;
+    QLabel* makerPanel_ = nullptr;
+    bool closed_ = false;
+};

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/AtomicFile.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserRegistry.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1); }
+    TempDir dir_;
+};
+
+TEST_F(RegistryTest, RoundTripsIntegersAndStringsInAFilePerBasePath) {
+    UserRegistry r("Software\\Vexa\\VC-6600LX #11");
+    EXPECT_EQ(r.FilePath(), dir_.Path() + "/Vexa/VC-6600LX #11.conf");
+    ASSERT_TRUE(r.Load());  // missing file: empty
+    EXPECT_FALSE(r.ReadInteger("Global", "BBT"));
+    r.WriteInteger("Global", "BBT", 753951);
+    r.WriteInteger("Global", "Neg", -20);
+    r.WriteString("Recent File List", "Recent0", "/home/x/a \"b\"\\c.cln");
+    r.WriteString("Recent File List", "Recent1", "");
+    r.WriteString("Recent File List", "Number", "42");
+    ASSERT_TRUE(r.Save());
+
+    UserRegistry back("Software\\Vexa\\VC-6600LX #11");
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.ReadInteger("Global", "BBT"), 753951);
+    EXPECT_EQ(back.ReadInteger("Global", "Neg"), -20);
+    EXPECT_EQ(back.ReadString("Recent File List", "Recent0"), "/home/x/a \"b\"\\c.cln");
+    EXPECT_EQ(back.ReadString("Recent File List", "Recent1"), "");
+    EXPECT_FALSE(back.ReadInteger("Recent File List", "Number"));  // stored as text
+    EXPECT_FALSE(back.ReadString("Global", "BBT"));
+    EXPECT_FALSE(back.ReadInteger("Nope", "BBT"));
+}
+
+TEST_F(RegistryTest, HandEditedValuesThatAreNotNumbersDoNotReadAsIntegers) {
+    std::filesystem::create_directories(dir_.Path() + "/Vexa");
+    dir_.Write("Vexa/P.conf", "[Global]\nA=12\nB=12x\nC=99999999999\nD=\n");
+    UserRegistry r("Software\\Vexa\\P");
+    ASSERT_TRUE(r.Load());
+    EXPECT_EQ(r.ReadInteger("Global", "A"), 12);
+    EXPECT_FALSE(r.ReadInteger("Global", "B"));
+    EXPECT_FALSE(r.ReadInteger("Global", "C"));
+    EXPECT_FALSE(r.ReadInteger("Global", "D"));
+}
+
+TEST_F(RegistryTest, AtomicWriteLeavesTheOldFileWhenItCannotFinish) {
+    std::string path = dir_.Write("f", "old");
+    EXPECT_EQ(WriteFileAtomically(path, "new"), WriteResult::Ok);
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(WriteFileAtomically(dir_.Path(), "x"), WriteResult::CannotCreate);
+    EXPECT_EQ(WriteFileAtomically(dir_.File("missing/f"), "x"), WriteResult::CannotCreate);
+    EXPECT_EQ(WriteFileAtomically(dir_.File("made/deep/f"), "x", true), WriteResult::Ok);
+    EXPECT_EQ(ReadFile(dir_.File("made/deep/f")), "x");
+}
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoesAwayEvenByKill) {
+    TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string name = "Vexa VC-6600LX #11 APP Exclusive Mutex";
+    {
+        SingleInstance first(name);
+        EXPECT_TRUE(first.IsFirst());
+        SingleInstance second(name);
+        EXPECT_FALSE(second.IsFirst());
+        EXPECT_TRUE(SingleInstance("another name").IsFirst());
+    }
+    // A holder that dies without cleaning up must not lock out later starts.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstance held(name);
+        char c = held.IsFirst() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_FALSE(SingleInstance(name).IsFirst());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(SingleInstance(name).IsFirst());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
