@@ -8,4 +8,6 @@ cmcEvAns::~cmcEvAns() {
     while (n) n = std::move(n->next_);
 }
 
-std::string_view cmcEvAns::Text() const { return cmcEvent::TextOf(data_); }
+std::string_view cmcEvAns::Text() const {
+    return cmcEvent::TextOf(data_);
+}

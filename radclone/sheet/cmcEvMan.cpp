@@ -75,7 +75,9 @@ void cmcEvMan::SendEventText(uint8_t type, intptr_t value1, intptr_t value2, std
     Deliver(e);
 }
 
-void cmcEvMan::Post(cmcEvent&& event) { queue_.push_back({std::move(event), false, true}); }
+void cmcEvMan::Post(cmcEvent&& event) {
+    queue_.push_back({std::move(event), false, true});
+}
 
 void cmcEvMan::PostEvent(uint8_t type, intptr_t value1, intptr_t value2) {
     Post(MakeEvent(type, cmcEvent::Posted, value1, value2));

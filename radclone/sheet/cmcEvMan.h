@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "cmcTask.h"
 #include "cmcEvAns.h"
 #include "cmcEvent.h"
+#include "cmcTask.h"
 #include "platform/TimerService.h"
 
 // The program-wide event manager. Every subscriber sees every event, most recent subscriber

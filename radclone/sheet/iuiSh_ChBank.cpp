@@ -4,7 +4,9 @@
 
 #include "BankTable.h"
 #include "CellSyntax.h"
+#include "EventNumbers.h"
 #include "ModelRules.h"
+#include "cmcEvMan.h"
 #include "cmcGTex.h"
 
 namespace {
@@ -17,6 +19,35 @@ std::string Format(const char* format, auto... args) {
 }
 
 }  // namespace
+
+iuiSh_ChBank::iuiSh_ChBank(cmcGTex& overlay, const platform::TextMeasurer& measurer, const datSheetEnv& env)
+    : cuiSheet(overlay, measurer, env) {
+    if (env_.events) env_.events->Subscribe(&iuiSh_ChBank::OnEvent, this);
+}
+
+iuiSh_ChBank::~iuiSh_ChBank() {
+    if (env_.events) env_.events->Unsubscribe(&iuiSh_ChBank::OnEvent, this);
+}
+
+void iuiSh_ChBank::OnEvent(void* context, const cmcEvent& event) {
+    auto* sheet = static_cast<iuiSh_ChBank*>(context);
+    switch (event.type) {
+        case EvNo::QueryBankFirstChannel:
+            sheet->env_.events->Answer(sheet->bank_, sheet->bankFirst_);
+            break;
+        case EvNo::ChannelSheetTitle:
+            sheet->RefreshTitle();
+            break;
+        case EvNo::ChannelSheetAppendRow:
+            sheet->AppendChannelRow();
+            break;
+        case EvNo::ChannelSheetRemoveRow:
+            sheet->RemoveLastRow();
+            break;
+        default:
+            break;
+    }
+}
 
 std::string iuiSh_ChBank::SetParameter(const std::string& text) {
     cuiSheet::SetParameter(text);
@@ -45,7 +76,11 @@ void iuiSh_ChBank::ReadBank() {
 
 void iuiSh_ChBank::Build() {
     cuiSheet::Build();
-    RefreshTitle();
+    if (env_.events) {
+        env_.events->SendEvent(EvNo::ChannelSheetTitle);
+    } else {
+        RefreshTitle();
+    }
 }
 
 void iuiSh_ChBank::DirectiveItem(std::string_view item) {
@@ -138,23 +173,6 @@ bool iuiSh_ChBank::RemoveLastRow() {
     --rowCount_;
     for (int32_t c = 0; c < colCount_; ++c) CellAt(c, rowCount_ - 1).inSelectableRow = false;
     return true;
-}
-
-bool iuiSh_ChBank::HandleEvent(int type, std::pair<int32_t, int32_t>* answer) {
-    switch (type) {
-        case kEvBankQuery:
-            if (answer) *answer = BankQuery();
-            return true;
-        case kEvTitleRefresh:
-            RefreshTitle();
-            return true;
-        case kEvAppendRow:
-            return AppendChannelRow();
-        case kEvRemoveRow:
-            return RemoveLastRow();
-        default:
-            return false;
-    }
 }
 
 std::string iuiSh_ChBank::PrintTitle() const {

@@ -5,16 +5,18 @@
 
 #include "cuiSheet.h"
 
+struct cmcEvent;
+
 // The memory channels of one bank ("Bank N" as parameter). A bare ':(LoopFrom)' repeats the
 // channel block once per channel of the bank, plus an empty row for a new channel on screen;
 // the cell array has room for the largest bank so rows can be appended while editing.
 class iuiSh_ChBank : public cuiSheet {
 public:
     static constexpr int32_t kRowCapacity = 138;
-    // Event numbers this sheet answers (see HandleEvent).
-    enum Event : uint8_t { kEvBankQuery = 30, kEvTitleRefresh = 31, kEvAppendRow = 32, kEvRemoveRow = 33 };
 
-    using cuiSheet::cuiSheet;
+    // Subscribes to the environment's event manager, when there is one, for the events 30 to 33.
+    iuiSh_ChBank(cmcGTex& overlay, const platform::TextMeasurer& measurer, const datSheetEnv& env);
+    ~iuiSh_ChBank() override;
 
     std::string SetParameter(const std::string& text) override;
     void Build() override;
@@ -26,9 +28,7 @@ public:
     std::string PrintTitle() const override;
     bool IsPrintable() const override;
 
-    // The event handlers. The event manager's subscription calls HandleEvent; a query answer
-    // (event 30) comes back in answer.
-    bool HandleEvent(int type, std::pair<int32_t, int32_t>* answer = nullptr);
+    // Event 30 is answered with the bank as pointer and its first channel as integer.
     std::pair<int32_t, int32_t> BankQuery() const { return {bank_, bankFirst_}; }
     void RefreshTitle();
     bool AppendChannelRow();
@@ -43,6 +43,7 @@ protected:
     int32_t RowCapacity() const override { return kRowCapacity; }
 
 private:
+    static void OnEvent(void* context, const cmcEvent& event);
     void ReadBank();
     void HideSmarTrunkColumns();
     std::string SmarTrunkSuffix() const;

@@ -4,9 +4,12 @@
 
 #include "BankTable.h"
 #include "CellNames.h"
+#include "EventNumbers.h"
 #include "SheetTestSupport.h"
 #include "SheetText.h"
+#include "cmcEvMan.h"
 #include "iuiSh_ChBank.h"
+#include "platform/ManualTimerService.h"
 
 namespace {
 
@@ -116,33 +119,44 @@ TEST_F(ChBankSheet, EmptyBanksPrintNothingAndSmarTrunkBanksHideColumns) {
     EXPECT_EQ(SheetGridText(*s).substr(0, 21), "Bank\t\nUsed\t\n\t\nNo.\tRX\n") << "hidden columns are not printed";
 }
 
-TEST_F(ChBankSheet, RowsCanGrowToTheCapacityAndShrinkAgain) {
-    bench_.image.SetByte(401, 0);
+TEST_F(ChBankSheet, EventsQueryTheBankAndGrowAndShrinkTheRows) {
+    platform::ManualTimerService timers;
+    cmcEvMan events(timers);
+    bench_.env.events = &events;
     SetCounts({0, 1, 0, 0, 0, 0, 0, 0});
     auto s = Bank("Bank 1");
     ASSERT_EQ(s->RowCount(), 7);
+    EXPECT_EQ(s->TitleText(), "Memory CH 2: Fire  (Left CH - 127)") << "Build announces the title";
     EXPECT_EQ(s->AllocatedRows(), iuiSh_ChBank::kRowCapacity);
     // Spare rows are copies of the last defined row with rising indexes.
     EXPECT_EQ(s->CapsuleAt(1, 7).GetCellId(), (clsSheetCellId{12, ResolveLabel("CL_Mch_UsedCHs"), 9}));
     EXPECT_EQ(s->CapsuleAt(1, 137).index, 8 + 137 - 6);
-    std::pair<int32_t, int32_t> answer;
-    EXPECT_TRUE(s->HandleEvent(iuiSh_ChBank::kEvBankQuery, &answer));
-    EXPECT_EQ(answer, (std::pair<int32_t, int32_t>{1, 0}));
-    EXPECT_TRUE(s->HandleEvent(iuiSh_ChBank::kEvAppendRow));
+
+    const cmcEvAns* answer = events.QueryEvent(EvNo::QueryBankFirstChannel);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->Pointer(), 1);
+    EXPECT_EQ(answer->Integer(), 0);
+
+    events.SendEvent(EvNo::ChannelSheetAppendRow);
     EXPECT_EQ(s->RowCount(), 8);
     EXPECT_TRUE(s->CellAt(0, 6).inSelectableRow);
     EXPECT_FALSE(s->CellAt(0, 7).inSelectableRow);
     EXPECT_EQ(s->RowHeight(7), s->RowHeight(6));
     while (s->RowCount() < iuiSh_ChBank::kRowCapacity) ASSERT_TRUE(s->AppendChannelRow());
-    EXPECT_FALSE(s->HandleEvent(iuiSh_ChBank::kEvAppendRow)) << "the cell array holds no more rows";
-    EXPECT_TRUE(s->HandleEvent(iuiSh_ChBank::kEvRemoveRow));
+    events.SendEvent(EvNo::ChannelSheetAppendRow);
+    EXPECT_EQ(s->RowCount(), iuiSh_ChBank::kRowCapacity) << "the cell array holds no more rows";
+    events.SendEvent(EvNo::ChannelSheetRemoveRow);
     EXPECT_EQ(s->RowCount(), iuiSh_ChBank::kRowCapacity - 1);
     EXPECT_FALSE(s->CellAt(0, s->RowCount() - 1).inSelectableRow);
     while (s->RemoveLastRow()) {
     }
     EXPECT_EQ(s->RowCount(), 1);
-    EXPECT_FALSE(s->HandleEvent(99));
-    bench_.image.SetByte(1210 + 11, 0x10);  // channel 0 in use
-    s->HandleEvent(iuiSh_ChBank::kEvTitleRefresh);
-    EXPECT_EQ(s->TitleText(), "Memory CH 2: Fire  (Left CH - 127)");
+
+    bench_.image.SetByte(1210 + 11, 0);  // channel 0, the bank's only one, no longer in use
+    events.PostEvent(EvNo::ChannelSheetTitle);
+    timers.Advance(cmcEvMan::kTickMs);
+    EXPECT_EQ(s->TitleText(), "Memory CH 2: Fire  (Left CH - 128)");
+    s.reset();
+    events.SendEvent(EvNo::ChannelSheetAppendRow);  // reaches nobody once the sheet is gone
+    EXPECT_EQ(events.QueryEvent(EvNo::QueryBankFirstChannel), nullptr);
 }
