@@ -201,9 +201,13 @@ TEST_F(CellLanguage, SwitchesLaterOverrideEarlierAndBangNegates) {
         {"W! W", C::kAutoWidth},  // only the switch right after '!' is negated
         {"!!S", 0},
         {"\\SB", C::kBottomLine},  // an escaped byte is no switch
+        {"S\\", C::kSelectable},   // a trailing backslash ends the stream
         {"x y", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse("{" + c.attributes + "}").switches, c.switches) << c.attributes;
+    C unclosed = Parse("a{W");  // an unclosed brace runs to the end of the cell
+    EXPECT_EQ(unclosed.switches, C::kAutoWidth);
+    EXPECT_EQ(unclosed.CellText(), "a");
 }
 
 TEST_F(CellLanguage, ItemsSetColourFlagsImagePopupAndModels) {
