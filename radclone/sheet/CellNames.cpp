@@ -478,10 +478,10 @@ int32_t Resolve(std::string_view name, bool& loaded, const char* const* names, i
 }
 
 template <size_t N>
-bool FindValue(const NamedValue (&table)[N], std::string_view name, uint32_t& value) {
+bool FindByte(const NamedValue (&table)[N], std::string_view name, uint8_t& value) {
     for (const auto& e : table) {
         if (name == e.name) {
-            value = e.value;
+            value = static_cast<uint8_t>(e.value);
             return true;
         }
     }
@@ -513,26 +513,11 @@ bool ResolveColor(std::string_view name, uint32_t& value) {
     return true;
 }
 
-bool ResolveCharset(std::string_view name, uint8_t& value) {
-    uint32_t v = 0;
-    if (!FindValue(kCharsets, name, v)) return false;
-    value = static_cast<uint8_t>(v);
-    return true;
-}
+bool ResolveCharset(std::string_view name, uint8_t& value) { return FindByte(kCharsets, name, value); }
 
-bool ResolveFontStyle(std::string_view name, uint8_t& bit) {
-    uint32_t v = 0;
-    if (!FindValue(kStyles, name, v)) return false;
-    bit = static_cast<uint8_t>(v);
-    return true;
-}
+bool ResolveFontStyle(std::string_view name, uint8_t& bit) { return FindByte(kStyles, name, bit); }
 
-bool ResolvePitch(std::string_view name, uint8_t& value) {
-    uint32_t v = 0;
-    if (!FindValue(kPitches, name, v)) return false;
-    value = static_cast<uint8_t>(v);
-    return true;
-}
+bool ResolvePitch(std::string_view name, uint8_t& value) { return FindByte(kPitches, name, value); }
 
 const char* CategoryName(int32_t category) {
     return category >= 0 && category < kCategoryCount ? kCategories[category] : "";
