@@ -192,6 +192,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
     Program p;
     std::string path = CloneFile("radio.cln");
     ASSERT_TRUE(p.controller_->OpenFile(path));
+    const uint8_t original = p.controller_->CurrentImage().GetByte(0x0400);
     p.controller_->CurrentImage().SetByte(0x0400, 0x22);
     std::string other = files_.File("copy.cln");
     p.dialogs_.Answer(MsgAnswer::Yes);
@@ -202,7 +203,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
     EXPECT_EQ(p.dialogs_.FileDialogs()[0].fileName, "radio.cln");
     EXPECT_NE(ReadFile(other).find("\n040010" "22"), std::string::npos);
     EXPECT_EQ(p.controller_->FileName(), path);  // the original, reopened
-    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0400), 0x00);
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0400), original);
 }
 
 TEST_F(MainWindowTest, NewAndSaveAsByKeyboard) {
