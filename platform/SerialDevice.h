@@ -7,13 +7,13 @@ namespace platform {
 
 enum class SerialErrorKind {
     None,
-    NoDevice,           // the device does not exist (ENOENT, ENODEV, ENXIO)
-    PermissionDenied,   // EACCES, EPERM: usually not in the dialout group
-    Busy,               // another process holds the port (EBUSY, or the flock is taken)
-    NotASerialPort,     // the path is not a terminal device
-    UnsupportedSetting, // speed, data bits or stop bits the line cannot take
+    NoDevice,            // the device does not exist (ENOENT, ENODEV, ENXIO)
+    PermissionDenied,    // EACCES, EPERM: usually not in the dialout group
+    Busy,                // another process holds the port (EBUSY, or the flock is taken)
+    NotASerialPort,      // the path is not a terminal device
+    UnsupportedSetting,  // speed, data bits or stop bits the line cannot take
     AlreadyOpen,
-    Io,                 // any other failure of a system call; errnum says which
+    Io,  // any other failure of a system call; errnum says which
 };
 
 struct SerialError {

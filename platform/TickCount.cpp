@@ -16,6 +16,8 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(ms);
 }
 
-void SetTestTickCount(std::optional<uint32_t> now) { gTestTick = now; }
+void SetTestTickCount(std::optional<uint32_t> now) {
+    gTestTick = now;
+}
 
 }  // namespace platform

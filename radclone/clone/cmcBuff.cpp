@@ -5,9 +5,13 @@
 
 #include "platform/Fatal.h"
 
-cmcBuff::cmcBuff() { Clear(); }
+cmcBuff::cmcBuff() {
+    Clear();
+}
 
-cmcBuff::cmcBuff(const cmcBuff& other) : cmcBuff() { Assign(other); }
+cmcBuff::cmcBuff(const cmcBuff& other) : cmcBuff() {
+    Assign(other);
+}
 
 cmcBuff& cmcBuff::operator=(const cmcBuff& other) {
     Assign(other);
@@ -44,7 +48,9 @@ void cmcBuff::Append(const uint8_t* bytes, int32_t count) {
     std::memmove(Data() + old, bytes, static_cast<size_t>(count));
 }
 
-void cmcBuff::Append(uint8_t byte) { Append(&byte, 1); }
+void cmcBuff::Append(uint8_t byte) {
+    Append(&byte, 1);
+}
 
 void cmcBuff::AppendFill(int32_t count, uint8_t byte) {
     if (count <= 0) return;
@@ -94,4 +100,6 @@ void cmcBuff::CompactIfWasteful() {
     if (start_ > kCompactFrom && start_ >= length_) Compact();
 }
 
-void cmcBuff::Compact() { Reallocate(length_); }
+void cmcBuff::Compact() {
+    Reallocate(length_);
+}

@@ -99,7 +99,9 @@ int32_t cmcComm::Read(uint8_t* buffer, int32_t maximum) {
     return device_.Read(buffer, std::min(waiting, maximum));
 }
 
-int32_t cmcComm::PendingOut() const { return std::max(device_.OutputQueue(), 0) + outQueue_.Length(); }
+int32_t cmcComm::PendingOut() const {
+    return std::max(device_.OutputQueue(), 0) + outQueue_.Length();
+}
 
 // A short write is not a failure on Linux: the kernel takes what its queue has room for and the
 // rest waits here for a later step. Only a failing call means the line is gone.

@@ -2,7 +2,9 @@
 
 cmcTask::cmcTask(platform::TimerService& timers) : timer_(timers.CreateTimer([this] { Tick(); })) {}
 
-void cmcTask::SetCallback(Callback callback) { callback_ = std::move(callback); }
+void cmcTask::SetCallback(Callback callback) {
+    callback_ = std::move(callback);
+}
 
 bool cmcTask::SetInterval(int ms) {
     if (ms < 0) {

@@ -16,8 +16,8 @@
 #include "indEnviron.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
-#include "sheet/EventNumbers.h"
-#include "sheet/cmcEvMan.h"
+#include "EventNumbers.h"
+#include "cmcEvMan.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;

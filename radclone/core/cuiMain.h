@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "AddressRange.h"
-#include "clone/cmcTask.h"
+#include "cmcTask.h"
 #include "cmcEeprom.h"
 #include "cmcTick.h"
 #include "platform/Dialogs.h"
-#include "sheet/cmcEvent.h"
+#include "cmcEvent.h"
 
 class cmcEvMan;
 class cmcGTex;

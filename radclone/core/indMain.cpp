@@ -7,8 +7,8 @@
 #include "ModelConstants.h"
 #include "ModelRules.h"
 #include "cmcGTex.h"
-#include "sheet/EventNumbers.h"
-#include "sheet/cmcEvMan.h"
+#include "EventNumbers.h"
+#include "cmcEvMan.h"
 
 indMain::indMain(const Services& services) : cuiMain(services) {
     InitConstants();

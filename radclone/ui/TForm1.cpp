@@ -13,8 +13,8 @@
 #include "indEnviron.h"
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
-#include "sheet/EventNumbers.h"
-#include "sheet/cmcEvMan.h"
+#include "EventNumbers.h"
+#include "cmcEvMan.h"
 
 using platform::ToQString;
 

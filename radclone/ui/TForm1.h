@@ -3,7 +3,7 @@
 #include <QMainWindow>
 
 #include "MainView.h"
-#include "sheet/cmcEvent.h"
+#include "cmcEvent.h"
 
 class QFrame;
 class QLabel;

@@ -9,7 +9,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScreen.h"
 #include "platform/qt/QtTimerService.h"
-#include "sheet/cmcEvMan.h"
+#include "cmcEvMan.h"
 #include "TForm1.h"
 
 int main(int argc, char** argv) {

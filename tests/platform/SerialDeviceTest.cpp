@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/TestSupport.h"
-#include "support/PtyPair.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialPortName.h"
+#include "support/PtyPair.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 using testing_support::Pattern;

@@ -20,7 +20,9 @@ PtyPair::PtyPair() {
     slave_ = ptsname(master_);
 }
 
-PtyPair::~PtyPair() { CloseMaster(); }
+PtyPair::~PtyPair() {
+    CloseMaster();
+}
 
 std::vector<uint8_t> PtyPair::ReadAll(size_t atLeast) {
     std::vector<uint8_t> all;

@@ -13,7 +13,7 @@ const std::string kCli = std::string(RADCLONE_BIN) + "/radclone-cli";
 const std::string kData = RADCLONE_DATA;
 // The clone file text with the byte at address replaced (the file has 16-byte lines from 0).
 std::string WithByte(std::string text, int address, const char* hex) {
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%04X10", address & ~0xF);
     size_t at = text.find(std::string("\n") + prefix);
     EXPECT_NE(at, std::string::npos);

@@ -79,10 +79,14 @@ TEST_F(CommOnPty, OpensWithTheTextsTheLineCanTakeAndFailsCleanlyOtherwise) {
         speed_t speed;
         bool twoStop;
     } cases[] = {
-        {"9600,N,8,1", true, B9600, false},     {"38400,N,8,2", true, B38400, true},
-        {"9600,N,12,3", true, B9600, false},    {"9600", true, B9600, false},
-        {"", false, 0, false},                  {"abc,N,8,1", false, 0, false},
-        {"9600,N,2,1", false, 0, false},        {"9600,N,8,1.5", false, 0, false},
+        {"9600,N,8,1", true, B9600, false},
+        {"38400,N,8,2", true, B38400, true},
+        {"9600,N,12,3", true, B9600, false},
+        {"9600", true, B9600, false},
+        {"", false, 0, false},
+        {"abc,N,8,1", false, 0, false},
+        {"9600,N,2,1", false, 0, false},
+        {"9600,N,8,1.5", false, 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(comm.Open(kPort, c.text), c.opens) << c.text;
