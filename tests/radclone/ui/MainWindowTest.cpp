@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "ModelConstants.h"
+#include "FormFont.h"
 #include "TForm1.h"
+#include "platform/qt/QtFont.h"
 #include "cmcClnFile.h"
 #include "cmcGTex.h"
 #include "indEnviron.h"
@@ -100,6 +102,7 @@ TEST_F(MainWindowTest, StartsUntitledWithTheInitialImageOfTheStoredModelType) {
     EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
     EXPECT_EQ(p.form_->minimumSize(), QSize(400, 200));
     EXPECT_EQ(p.form_->Splitter()->handleWidth(), 3);
+    EXPECT_EQ(p.form_->font(), platform::ToQFont(FormFont(p.overlay_)));
     EXPECT_EQ(p.controller_->ModelType(), 1);  // PMR on a first start
     EXPECT_TRUE(p.controller_->CurrentImage().Equals(p.controller_->InitialImage()));
     EXPECT_EQ((p.controller_->CurrentImage().GetByte(0x0151) >> 4) & 1, 1);
