@@ -16,6 +16,9 @@ inline constexpr int32_t kBlockLength = 16;
 inline constexpr uint16_t kModelWord1 = 0x2637;
 inline constexpr uint16_t kModelWord2 = 0;
 inline constexpr int kMapRevision = 1;
+// The model type an image was programmed for: bit 4 of this byte, set for PMR.
+inline constexpr int32_t kModelTypeByte = 0x0151;
+inline constexpr uint8_t kModelTypeBit = 0x10;
 
 enum RangeKind { kRangeCloneWrite = 0, kRangeCloneRead = 1, kRangeFileSave = 2, kRangeFileLoad = 3 };
 

@@ -9,11 +9,13 @@
 #include <QStatusBar>
 
 #include "CloneProgressWindow.h"
+#include "FormFont.h"
 #include "cmcGTex.h"
 #include "cuiMain.h"
 #include "indEnviron.h"
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtFont.h"
 #include "EventNumbers.h"
 #include "cmcEvMan.h"
 
@@ -34,6 +36,7 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
                const platform::Screen& screen)
     : controller_(controller), environ_(environ), overlay_(overlay), events_(events) {
     SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
+    setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
     setMinimumSize(400, 200);
     BuildPanels();

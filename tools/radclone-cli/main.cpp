@@ -11,12 +11,15 @@
 #include "CloneCommands.h"
 #include "ModelConstants.h"
 #include "ModelRules.h"
+#include "SheetFactory.h"
+#include "SheetText.h"
 #include "cmcClnFile.h"
 #include "cmcEeprom.h"
 #include "cmcGTex.h"
 #include "platform/Dialogs.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TextMeasurer.h"
 
 namespace {
 
@@ -32,6 +35,13 @@ const char kUsage[] =
     "                 4 wrong model extension, 5 wrong map revision, 6 bad line format,\n"
     "                 7 incomplete data, 8 data outside the image or not from this radio,\n"
     "                 9 data newer than this program can edit.\n"
+    "  sheet DESCRIPTOR [FILE]\n"
+    "                 Lay out the sheet DESCRIPTOR ('[St_Common]GI_Sheet_Common',\n"
+    "                 '[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0', ...) as radclone would over the\n"
+    "                 clone file FILE, opened as check opens it, or over the blank LMR image\n"
+    "                 without one, and print its grid: one line per row, cells separated by\n"
+    "                 tabs. A cell bound to a radio field shows {Category.Label[index]}\n"
+    "                 before its text. A FILE that does not open exits with the codes of check.\n"
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
     "  read --port N | --device PATH [--high-speed] -o FILE\n"
@@ -64,12 +74,9 @@ void LoadStartImage(Globals& g, cmcEeprom& image) {
     if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
 }
 
-int Check(Globals& g, const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fputs("radclone-cli check: expects exactly one FILE\n", stderr);
-        return kUsageError;
-    }
-    cmcEeprom current, scratch;
+// Opens a clone file into scratch as File > Open does, checked against the start image loaded
+// into current; returns the result code.
+int OpenFile(Globals& g, const std::string& path, cmcEeprom& current, cmcEeprom& scratch) {
     current.SetSize(model::kImageSize);
     scratch.SetSize(model::kImageSize);
     LoadStartImage(g, current);
@@ -78,7 +85,40 @@ int Check(Globals& g, const std::vector<std::string>& args) {
     model::PrepareCloneFile(file, &scratch);
     model::OpenChecks checks{[&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
                              [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
-    return model::OpenCloneFile(file, args[0], scratch, model::RangeTable(model::kRangeFileLoad), checks);
+    return model::OpenCloneFile(file, path, scratch, model::RangeTable(model::kRangeFileLoad), checks);
+}
+
+int Check(Globals& g, const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fputs("radclone-cli check: expects exactly one FILE\n", stderr);
+        return kUsageError;
+    }
+    cmcEeprom current, scratch;
+    return OpenFile(g, args[0], current, scratch);
+}
+
+int Sheet(Globals& g, const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) {
+        std::fputs("radclone-cli sheet: expects a DESCRIPTOR and at most one FILE\n", stderr);
+        return kUsageError;
+    }
+    cmcEeprom current, scratch;
+    if (args.size() == 2) {
+        int code = OpenFile(g, args[1], current, scratch);
+        if (code != cmcClnFile::kOk) return code;
+        current.Assign(scratch);
+    } else {
+        current.SetSize(model::kImageSize);
+        LoadStartImage(g, current);
+    }
+    datSheetEnv env;
+    env.image = &current;
+    env.pmrSelected = (current.GetByte(model::kModelTypeByte) & model::kModelTypeBit) != 0;
+    platform::FixedWidthTextMeasurer measurer;
+    auto sheet = CreateSheet(args[0], g.overlay, measurer, env);
+    sheet->Build();
+    std::fputs(SheetGridText(*sheet).c_str(), stdout);
+    return 0;
 }
 
 }  // namespace
@@ -97,6 +137,7 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
+    if (command == "sheet") return Sheet(g, args);
     if (command == "info" || command == "read" || command == "write") {
         CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
         return RunCloneCommand(command, args, ctx, argc, argv);

@@ -15,7 +15,9 @@
 #include "ModelConstants.h"
 #include "RadioSim.h"
 #include "indCloneMan.h"
+#include "FormFont.h"
 #include "TForm1.h"
+#include "platform/qt/QtFont.h"
 #include "cmcClnFile.h"
 #include "cmcGTex.h"
 #include "indEnviron.h"
@@ -104,6 +106,7 @@ TEST_F(MainWindowTest, StartsUntitledWithTheInitialImageOfTheStoredModelType) {
     EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
     EXPECT_EQ(p.form_->minimumSize(), QSize(400, 200));
     EXPECT_EQ(p.form_->Splitter()->handleWidth(), 3);
+    EXPECT_EQ(p.form_->font(), platform::ToQFont(FormFont(p.overlay_)));
     EXPECT_EQ(p.controller_->ModelType(), 1);  // PMR on a first start
     EXPECT_TRUE(p.controller_->CurrentImage().Equals(p.controller_->InitialImage()));
     EXPECT_EQ((p.controller_->CurrentImage().GetByte(0x0151) >> 4) & 1, 1);
@@ -196,6 +199,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
     Program p;
     std::string path = CloneFile("radio.cln");
     ASSERT_TRUE(p.controller_->OpenFile(path));
+    const uint8_t original = p.controller_->CurrentImage().GetByte(0x0400);
     p.controller_->CurrentImage().SetByte(0x0400, 0x22);
     std::string other = files_.File("copy.cln");
     p.dialogs_.Answer(MsgAnswer::Yes);
@@ -206,7 +210,7 @@ TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
     EXPECT_EQ(p.dialogs_.FileDialogs()[0].fileName, "radio.cln");
     EXPECT_NE(ReadFile(other).find("\n040010" "22"), std::string::npos);
     EXPECT_EQ(p.controller_->FileName(), path);  // the original, reopened
-    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0400), 0x00);
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0400), original);
 }
 
 TEST_F(MainWindowTest, NewAndSaveAsByKeyboard) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+class cmcEeprom;
+
+// The memory channels' bank table as the image stores it: 8 banks share 128 channels in order.
+// Bank names: model::BankName.
+namespace banktable {
+
+inline constexpr int kBanks = 8;
+inline constexpr int kChannels = 128;
+
+int32_t Count(const cmcEeprom& image, int bank);  // 0 for a bank outside 0..7
+int32_t First(const cmcEeprom& image, int bank);
+int32_t Total(const cmcEeprom& image);
+bool Trunking(const cmcEeprom& image, int bank);
+bool ChannelInUse(const cmcEeprom& image, int channel);
+int32_t UsedInBank(const cmcEeprom& image, int bank);
+int32_t UsedAll(const cmcEeprom& image);
+
+}  // namespace banktable

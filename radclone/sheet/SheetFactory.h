@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cuiSheet.h"
+
+// The parts of a sheet descriptor '[Class]RecordBase,Parameter'.
+struct datSheetDescriptor {
+    std::string sheetClass;
+    std::string recordBase;
+    std::string parameter;
+};
+
+datSheetDescriptor ParseSheetDescriptor(const std::string& descriptor);
+
+// The sheet a descriptor names ("St_ChBank", "St_Common" or a plain sheet), with its descriptor
+// and parameter set, not yet built.
+std::unique_ptr<cuiSheet> CreateSheet(const std::string& descriptor, cmcGTex& overlay,
+                                      const platform::TextMeasurer& measurer, const datSheetEnv& env);
