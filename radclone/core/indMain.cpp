@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "BankTable.h"
 #include "ModelConstants.h"
 #include "ModelRules.h"
 #include "cmcGTex.h"
@@ -54,6 +55,8 @@ void indMain::CheckData(int& errors, int& warnings) {
 }
 
 AddressRanges indMain::RangeTable(int kind) { return model::RangeTable(kind); }
+
+bool indMain::HasChannelInUse(const cmcEeprom& image) { return banktable::UsedAll(image) > 0; }
 
 void indMain::KeyTyped(char c) {
     typed_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));

@@ -17,6 +17,7 @@ public:
     void AfterImageLoaded(cmcEeprom& image) override;
     void CheckData(int& errors, int& warnings) override;
     AddressRanges RangeTable(int kind) override;
+    bool HasChannelInUse(const cmcEeprom& image) override;
     void KeyTyped(char c) override;
 
     static constexpr char kMakerSwitch[] = "/zeltrop";

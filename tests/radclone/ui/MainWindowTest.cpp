@@ -357,6 +357,8 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
     ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
     std::vector<uint8_t> radio = Bytes(p.controller_->CurrentImage());
     for (int32_t a = 0x0400; a < 0x0480; ++a) radio[static_cast<size_t>(a)] = static_cast<uint8_t>(a);
+    const uint8_t channel0Rx[4] = {0x08, 0xBB, 0xC4, 0xC0};  // 146.520 MHz: channel 0 in use
+    std::copy(channel0Rx, channel0Rx + 4, radio.begin() + 1210 + 8);
     RadioOnPort1 rig(radio);
 
     EXPECT_TRUE(rig.Press(p, Qt::Key_R));
@@ -384,6 +386,15 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
     ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
     EXPECT_NE(p.dialogs_.Boxes()[0].text.find("Model code: 2637"), std::string::npos) << p.dialogs_.Boxes()[0].text;
     EXPECT_EQ(p.controller_->RadioIdentity().block, radiosim::DefaultIdentity());
+
+    // Blank programming: nothing to write, the radio is not touched.
+    p.dialogs_.Answer(MsgAnswer::No);
+    p.controller_->New();
+    p.dialogs_.Clear();
+    EXPECT_FALSE(rig.Press(p, Qt::Key_W));
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
+    EXPECT_EQ(p.dialogs_.Boxes()[0].text, p.overlay_.GetRecordText("GI_AppMess_CloneErr_NoActualCh"));
+    EXPECT_EQ(rig.sim->Snapshot().writeFrames, 466);
 }
 
 TEST_F(MainWindowTest, AFailedCloneReadChangesNothing) {
