@@ -30,7 +30,7 @@ bool WriteAll(int fd, const std::string& content) {
 }  // namespace
 
 WriteResult WriteFileAtomically(const std::string& path, const std::string& content, bool createDirectories) {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return WriteResult::CannotCreate;
     std::string target = path;
     if (char* real = ::realpath(path.c_str(), nullptr)) {

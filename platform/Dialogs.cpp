@@ -23,7 +23,9 @@ StderrDialogs gStderrDialogs;
 Dialogs* gProcessDialogs = nullptr;
 }  // namespace
 
-Dialogs& ProcessDialogs() { return gProcessDialogs ? *gProcessDialogs : gStderrDialogs; }
+Dialogs& ProcessDialogs() {
+    return gProcessDialogs ? *gProcessDialogs : gStderrDialogs;
+}
 
 Dialogs* SetProcessDialogs(Dialogs* d) {
     Dialogs* old = gProcessDialogs;

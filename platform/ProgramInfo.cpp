@@ -27,8 +27,12 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ProgramFileName() { return FileNameOf(ProgramPath()); }
+std::string ProgramFileName() {
+    return FileNameOf(ProgramPath());
+}
 
-std::string ProgramDirectory() { return DirectoryOf(ProgramPath()); }
+std::string ProgramDirectory() {
+    return DirectoryOf(ProgramPath());
+}
 
 }  // namespace platform

@@ -26,7 +26,9 @@ SingleInstance::SingleInstance(const std::string& name) {
     fd_ = fd;
 }
 
-SingleInstance::~SingleInstance() { Release(); }
+SingleInstance::~SingleInstance() {
+    Release();
+}
 
 void SingleInstance::Release() {
     if (fd_ < 0) return;

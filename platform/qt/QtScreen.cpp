@@ -6,12 +6,18 @@
 namespace platform {
 
 namespace {
-QScreen* Primary() { return QGuiApplication::primaryScreen(); }
+QScreen* Primary() {
+    return QGuiApplication::primaryScreen();
+}
 }  // namespace
 
-int QtScreen::Width() const { return Primary() ? Primary()->geometry().width() : 1024; }
+int QtScreen::Width() const {
+    return Primary() ? Primary()->geometry().width() : 1024;
+}
 
-int QtScreen::Height() const { return Primary() ? Primary()->geometry().height() : 768; }
+int QtScreen::Height() const {
+    return Primary() ? Primary()->geometry().height() : 768;
+}
 
 Rect QtScreen::WorkArea() const {
     if (!Primary()) return Rect{0, 0, 1024, 768};

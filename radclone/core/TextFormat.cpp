@@ -13,7 +13,8 @@ std::string FormatText(const std::string& format, const std::vector<FormatArg>& 
         }
         size_t j = i + 1;
         bool left = false, zero = false;
-        for (; j < format.size() && (format[j] == '-' || format[j] == '0'); ++j) (format[j] == '-' ? left : zero) = true;
+        for (; j < format.size() && (format[j] == '-' || format[j] == '0'); ++j)
+            (format[j] == '-' ? left : zero) = true;
         int width = 0;
         for (; j < format.size() && format[j] >= '0' && format[j] <= '9' && width < 1000; ++j)
             width = width * 10 + (format[j] - '0');

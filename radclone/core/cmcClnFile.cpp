@@ -56,7 +56,7 @@ int LeadingDecimal(const char* text) {
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -75,8 +75,10 @@ public:
         while ((c = getc_unlocked(f_)) != EOF) {
             if (c == '\r') {
                 int d = getc_unlocked(f_);
-                if (d == '\n') c = '\n';
-                else if (d != EOF) ungetc(d, f_);
+                if (d == '\n')
+                    c = '\n';
+                else if (d != EOF)
+                    ungetc(d, f_);
             }
             if (line.size() < kLineBuffer - 1)
                 line.push_back(static_cast<char>(c));
@@ -148,16 +150,20 @@ int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) 
             if (a + n - 1 > r.last) n = r.last - a + 1;
             int len = std::snprintf(line, sizeof line, "%04X%02X", static_cast<unsigned>(a), static_cast<unsigned>(n));
             for (int32_t i = 0; i < n; ++i)
-                len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%02X", image_->GetByte(a + i));
+                len +=
+                    std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%02X", image_->GetByte(a + i));
             line[len++] = '\n';
             text.append(line, static_cast<size_t>(len));
             a += n;
         }
     }
     switch (platform::WriteFileAtomically(path, text)) {
-        case platform::WriteResult::Ok: return kOk;
-        case platform::WriteResult::CannotCreate: return kFileOpen;
-        case platform::WriteResult::WriteFailed: break;
+        case platform::WriteResult::Ok:
+            return kOk;
+        case platform::WriteResult::CannotCreate:
+            return kFileOpen;
+        case platform::WriteResult::WriteFailed:
+            break;
     }
     return kFileAccess;
 }
@@ -167,8 +173,7 @@ int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) 
 
 int cmcClnFile::Load(const std::string& path, const AddressRanges* ranges) {
     std::vector<uint8_t> before;
-    if (image_ && image_->GetSize() > 0)
-        before.assign(image_->Buffer(), image_->Buffer() + image_->GetSize());
+    if (image_ && image_->GetSize() > 0) before.assign(image_->Buffer(), image_->Buffer() + image_->GetSize());
     std::fill(loadedMap_.begin(), loadedMap_.end(), 0);
 
     int code = ReadFile(path, ranges);

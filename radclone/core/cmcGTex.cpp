@@ -12,9 +12,9 @@
 
 struct cmcGTex::Node {
     std::string key;
-    int64_t start;       // just after the header line
-    int cursorLine;      // the line after the last one read
-    int64_t cursorPos;   // where that line starts
+    int64_t start;      // just after the header line
+    int cursorLine;     // the line after the last one read
+    int64_t cursorPos;  // where that line starts
     Node* next = nullptr;
 };
 

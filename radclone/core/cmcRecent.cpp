@@ -13,7 +13,9 @@ std::string WithoutTrailingSeparator(std::string dir) {
 
 }  // namespace
 
-void cmcRecent::Remove(const std::string& path) { std::erase(entries_, path); }
+void cmcRecent::Remove(const std::string& path) {
+    std::erase(entries_, path);
+}
 
 void cmcRecent::Trim() {
     if (static_cast<int>(entries_.size()) > capacity_) entries_.resize(static_cast<size_t>(std::max(capacity_, 0)));

@@ -7,18 +7,18 @@
 #include <climits>
 #include <filesystem>
 
+#include "EventNumbers.h"
 #include "MainView.h"
 #include "ModelConstants.h"
 #include "ModelRules.h"
 #include "TextFormat.h"
 #include "cmcClnFile.h"
+#include "cmcEvMan.h"
 #include "cmcGTex.h"
 #include "indCloneMan.h"
 #include "indEnviron.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
-#include "EventNumbers.h"
-#include "cmcEvMan.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -72,9 +72,13 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
     s_.events.Subscribe(&cuiMain::OnEvent, this);
 }
 
-cuiMain::~cuiMain() { s_.events.Unsubscribe(&cuiMain::OnEvent, this); }
+cuiMain::~cuiMain() {
+    s_.events.Unsubscribe(&cuiMain::OnEvent, this);
+}
 
-void cuiMain::OnEvent(void* context, const cmcEvent& event) { static_cast<cuiMain*>(context)->HandleEvent(event); }
+void cuiMain::OnEvent(void* context, const cmcEvent& event) {
+    static_cast<cuiMain*>(context)->HandleEvent(event);
+}
 
 void cuiMain::HandleEvent(const cmcEvent&) {}
 
@@ -91,11 +95,17 @@ void cuiMain::CreateImages() {
     compare_.Assign(current_);
 }
 
-std::string cuiMain::Text(const char* key, int line) { return s_.overlay.GetText(key, line); }
+std::string cuiMain::Text(const char* key, int line) {
+    return s_.overlay.GetText(key, line);
+}
 
-std::string cuiMain::RecordText(const char* key) { return s_.overlay.GetRecordText(key); }
+std::string cuiMain::RecordText(const char* key) {
+    return s_.overlay.GetRecordText(key);
+}
 
-uint8_t cuiMain::ModelType() const { return s_.environ.ModelType(); }
+uint8_t cuiMain::ModelType() const {
+    return s_.environ.ModelType();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window and the tree
@@ -137,7 +147,9 @@ int cuiMain::CheckImage(const cmcEeprom& image, bool withSignature) {
     return model::IsImageOfThisRadio(image, current_, withSignature) ? 0 : 1;
 }
 
-bool cuiMain::IsNewerData(const cmcEeprom&) { return false; }
+bool cuiMain::IsNewerData(const cmcEeprom&) {
+    return false;
+}
 
 void cuiMain::AfterImageLoaded(cmcEeprom&) {}
 
@@ -145,7 +157,9 @@ void cuiMain::PrepareImage(cmcEeprom&) {}
 
 void cuiMain::PrepareImageForWrite(cmcEeprom&) {}
 
-AddressRanges cuiMain::RangeTable(int) { return {{0x0000, model::kLastClonedAddress}, kRangeEnd}; }
+AddressRanges cuiMain::RangeTable(int) {
+    return {{0x0000, model::kLastClonedAddress}, kRangeEnd};
+}
 
 int cuiMain::LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges) {
     cmcClnFile file(s_.overlay, s_.dialogs);
@@ -207,11 +221,12 @@ MsgAnswer cuiMain::SaveChangesPrompt(bool otherFile) {
     s_.events.SendEvent(EvNo::ClosePopups);
     // An edit that has not been announced yet still counts.
     if (!IsModified()) return MsgAnswer::Yes;
-    std::string question =
-        otherFile ? Text("GI_Mess_Confirm_WriteAnother")
-                  : FormatText(Text("GI_Mess_Confirm_WriteFile"),
-                               {IsUntitled() ? std::string("Untitled") : platform::FileNameOf(fileName_)});
-    MsgAnswer answer = s_.dialogs.MessageBox(question, Text("GI_Sys_AppTitle"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+    std::string question = otherFile
+                               ? Text("GI_Mess_Confirm_WriteAnother")
+                               : FormatText(Text("GI_Mess_Confirm_WriteFile"),
+                                            {IsUntitled() ? std::string("Untitled") : platform::FileNameOf(fileName_)});
+    MsgAnswer answer =
+        s_.dialogs.MessageBox(question, Text("GI_Sys_AppTitle"), MsgIcon::Warning, MsgButtons::YesNoCancel);
     if (answer == MsgAnswer::Yes) {
         bool saved = (IsUntitled() || otherFile) ? SaveAs() : SaveFile(fileName_);
         if (!saved) answer = MsgAnswer::Cancel;
@@ -290,15 +305,21 @@ bool cuiMain::SaveAs() {
     return path && SaveFile(*path);
 }
 
-bool cuiMain::Save() { return IsUntitled() ? SaveAs() : SaveFile(fileName_); }
+bool cuiMain::Save() {
+    return IsUntitled() ? SaveAs() : SaveFile(fileName_);
+}
 
 void cuiMain::Exit() {
     if (view_) view_->CloseWindow();
 }
 
-bool cuiMain::CloseQuery() { return SaveChangesPrompt(false) != MsgAnswer::Cancel; }
+bool cuiMain::CloseQuery() {
+    return SaveChangesPrompt(false) != MsgAnswer::Cancel;
+}
 
-void cuiMain::Closed() { task_->SetInterval(-1); }
+void cuiMain::Closed() {
+    task_->SetInterval(-1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Model type and maker mode

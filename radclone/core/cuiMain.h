@@ -7,11 +7,11 @@
 
 #include "AddressRange.h"
 #include "CloneChecks.h"
-#include "cmcTask.h"
 #include "cmcEeprom.h"
+#include "cmcEvent.h"
+#include "cmcTask.h"
 #include "cmcTick.h"
 #include "platform/Dialogs.h"
-#include "cmcEvent.h"
 
 class cmcEvMan;
 class indCloneMan;

@@ -27,7 +27,9 @@ indEnviron::~indEnviron() {
     instance_.reset();
 }
 
-bool indEnviron::IsFirstInstance() const { return instance_ && instance_->IsFirst(); }
+bool indEnviron::IsFirstInstance() const {
+    return instance_ && instance_->IsFirst();
+}
 
 void indEnviron::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     left_ = left;

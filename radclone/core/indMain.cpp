@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "BankTable.h"
+#include "EventNumbers.h"
 #include "ModelConstants.h"
 #include "ModelRules.h"
-#include "cmcGTex.h"
-#include "EventNumbers.h"
 #include "cmcEvMan.h"
+#include "cmcGTex.h"
 
 indMain::indMain(const Services& services) : cuiMain(services) {
     InitConstants();
@@ -54,9 +54,13 @@ void indMain::CheckData(int& errors, int& warnings) {
     s_.events.SendEvent(EvNo::ChannelSheetTitle);
 }
 
-AddressRanges indMain::RangeTable(int kind) { return model::RangeTable(kind); }
+AddressRanges indMain::RangeTable(int kind) {
+    return model::RangeTable(kind);
+}
 
-bool indMain::HasChannelInUse(const cmcEeprom& image) { return banktable::UsedAll(image) > 0; }
+bool indMain::HasChannelInUse(const cmcEeprom& image) {
+    return banktable::UsedAll(image) > 0;
+}
 
 void indMain::KeyTyped(char c) {
     typed_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));

@@ -513,11 +513,17 @@ bool ResolveColor(std::string_view name, uint32_t& value) {
     return true;
 }
 
-bool ResolveCharset(std::string_view name, uint8_t& value) { return FindByte(kCharsets, name, value); }
+bool ResolveCharset(std::string_view name, uint8_t& value) {
+    return FindByte(kCharsets, name, value);
+}
 
-bool ResolveFontStyle(std::string_view name, uint8_t& bit) { return FindByte(kStyles, name, bit); }
+bool ResolveFontStyle(std::string_view name, uint8_t& bit) {
+    return FindByte(kStyles, name, bit);
+}
 
-bool ResolvePitch(std::string_view name, uint8_t& value) { return FindByte(kPitches, name, value); }
+bool ResolvePitch(std::string_view name, uint8_t& value) {
+    return FindByte(kPitches, name, value);
+}
 
 const char* CategoryName(int32_t category) {
     return category >= 0 && category < kCategoryCount ? kCategories[category] : "";

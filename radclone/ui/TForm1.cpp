@@ -9,15 +9,15 @@
 #include <QStatusBar>
 
 #include "CloneProgressWindow.h"
+#include "EventNumbers.h"
 #include "FormFont.h"
+#include "cmcEvMan.h"
 #include "cmcGTex.h"
 #include "cuiMain.h"
 #include "indEnviron.h"
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFont.h"
-#include "EventNumbers.h"
-#include "cmcEvMan.h"
 
 using platform::ToQString;
 
@@ -45,7 +45,9 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
     controller_.BuildUi(*this);
 }
 
-TForm1::~TForm1() { events_.Unsubscribe(&TForm1::OnEvent, this); }
+TForm1::~TForm1() {
+    events_.Unsubscribe(&TForm1::OnEvent, this);
+}
 
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
 void TForm1::PlaceWindow(const platform::Screen& screen) {
@@ -112,7 +114,9 @@ void TForm1::SetBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-void TForm1::ShowWindow() { show(); }
+void TForm1::ShowWindow() {
+    show();
+}
 
 void TForm1::ShowMakerPanel(const std::string& text) {
     if (makerPanel_) return;

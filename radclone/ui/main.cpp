@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "TForm1.h"
+#include "cmcEvMan.h"
 #include "cmcGTex.h"
 #include "indEnviron.h"
 #include "indMain.h"
@@ -9,8 +11,6 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScreen.h"
 #include "platform/qt/QtTimerService.h"
-#include "cmcEvMan.h"
-#include "TForm1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

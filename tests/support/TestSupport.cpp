@@ -28,9 +28,13 @@ std::optional<std::string> ScriptedDialogs::NextFile(const platform::FileDialogO
     return f;
 }
 
-std::optional<std::string> ScriptedDialogs::GetOpenFileName(const platform::FileDialogOptions& o) { return NextFile(o); }
+std::optional<std::string> ScriptedDialogs::GetOpenFileName(const platform::FileDialogOptions& o) {
+    return NextFile(o);
+}
 
-std::optional<std::string> ScriptedDialogs::GetSaveFileName(const platform::FileDialogOptions& o) { return NextFile(o); }
+std::optional<std::string> ScriptedDialogs::GetSaveFileName(const platform::FileDialogOptions& o) {
+    return NextFile(o);
+}
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "radclone-test-XXXXXX").string();

@@ -114,38 +114,145 @@ TEST_F(ClnFileTest, SaveSplitsRangesOnSixteenByteBoundaries) {
 TEST_F(ClnFileTest, BadFilesAreRefusedWithTheirCodeAndLeaveTheImageAlone) {
     const std::string good = GoodText();
     using Edit = std::function<std::string(std::vector<std::string>)>;
-    auto withLine0 = [](const char* l0) { return [l0](std::vector<std::string> l) { l[0] = l0; return Join(l); }; };
+    auto withLine0 = [](const char* l0) {
+        return [l0](std::vector<std::string> l) {
+            l[0] = l0;
+            return Join(l);
+        };
+    };
     struct Case {
         const char* name;
         Edit edit;
         int code;
     } cases[] = {
         {"good", [](auto l) { return Join(l); }, 0},
-        {"lower-case digits", [](auto l) { for (auto& s : l) if (s[0] != '#') for (auto& c : s) c = static_cast<char>(tolower(c)); return Join(l); }, 0},
-        {"CR LF line ends", [](auto l) { std::string s; for (auto& x : l) s += x + "\r\n"; return s; }, 0},
-        {"long comment line", [](auto l) { l[1] = "#Comment=" + std::string(5000, 'c'); return Join(l); }, 0},
+        {"lower-case digits",
+         [](auto l) {
+             for (auto& s : l)
+                 if (s[0] != '#')
+                     for (auto& c : s) c = static_cast<char>(tolower(c));
+             return Join(l);
+         },
+         0},
+        {"CR LF line ends",
+         [](auto l) {
+             std::string s;
+             for (auto& x : l) s += x + "\r\n";
+             return s;
+         },
+         0},
+        {"long comment line",
+         [](auto l) {
+             l[1] = "#Comment=" + std::string(5000, 'c');
+             return Join(l);
+         },
+         0},
         {"seven digits", withLine0("2637000"), 6},
         {"trailing space", withLine0("26370000 "), 6},
         {"hex letter in model words", withLine0("2637000A"), 6},
         {"empty first line", withLine0(""), 6},
         {"other model", withLine0("26380000"), 3},
         {"other extra word", withLine0("26370001"), 4},
-        {"no map revision", [](auto l) { l.erase(l.begin() + 2); return Join(l); }, 5},
-        {"map revision 2", [](auto l) { l[2] = "#MapRev=2"; return Join(l); }, 5},
-        {"map revision garbage", [](auto l) { l[2] = "#MapRev=x"; return Join(l); }, 5},
-        {"map revision after data", [](auto l) { auto r = l[2]; l.erase(l.begin() + 2); l.push_back(r); return Join(l); }, 5},
-        {"no data lines", [](auto l) { l.resize(3); return Join(l); }, 7},
-        {"one byte short", [](auto l) { l[3] = "000010" + std::string(30, '0'); return Join(l); }, 6},
-        {"one byte long", [](auto l) { l[3] += "00"; return Join(l); }, 6},
-        {"non-hex digit", [](auto l) { l[10][9] = 'G'; return Join(l); }, 6},
-        {"NUL byte", [](auto l) { l[10][9] = '\0'; return Join(l); }, 6},
-        {"empty data line", [](auto l) { l.insert(l.begin() + 5, ""); return Join(l); }, 6},
-        {"line far longer than the buffer", [](auto l) { l[5] = "000010" + std::string(20000, 'A'); return Join(l); }, 6},
-        {"runs past the image", [](auto l) { l.push_back("1FF810" + std::string(32, '0')); return Join(l); }, 8},
-        {"outside the required ranges", [](auto l) { l.push_back("1E0010" + std::string(32, '0')); return Join(l); }, 8},
-        {"missing line at 0x0100", [](auto l) { l.erase(l.begin() + 3 + 16); return Join(l); }, 7},
-        {"no final line feed", [](auto l) { auto s = Join(l); s.pop_back(); return s; }, 6},
-        {"binary garbage", [](auto) { std::string s; for (int i = 0; i < 3000; ++i) s.push_back(static_cast<char>(i * 37)); return s; }, 6},
+        {"no map revision",
+         [](auto l) {
+             l.erase(l.begin() + 2);
+             return Join(l);
+         },
+         5},
+        {"map revision 2",
+         [](auto l) {
+             l[2] = "#MapRev=2";
+             return Join(l);
+         },
+         5},
+        {"map revision garbage",
+         [](auto l) {
+             l[2] = "#MapRev=x";
+             return Join(l);
+         },
+         5},
+        {"map revision after data",
+         [](auto l) {
+             auto r = l[2];
+             l.erase(l.begin() + 2);
+             l.push_back(r);
+             return Join(l);
+         },
+         5},
+        {"no data lines",
+         [](auto l) {
+             l.resize(3);
+             return Join(l);
+         },
+         7},
+        {"one byte short",
+         [](auto l) {
+             l[3] = "000010" + std::string(30, '0');
+             return Join(l);
+         },
+         6},
+        {"one byte long",
+         [](auto l) {
+             l[3] += "00";
+             return Join(l);
+         },
+         6},
+        {"non-hex digit",
+         [](auto l) {
+             l[10][9] = 'G';
+             return Join(l);
+         },
+         6},
+        {"NUL byte",
+         [](auto l) {
+             l[10][9] = '\0';
+             return Join(l);
+         },
+         6},
+        {"empty data line",
+         [](auto l) {
+             l.insert(l.begin() + 5, "");
+             return Join(l);
+         },
+         6},
+        {"line far longer than the buffer",
+         [](auto l) {
+             l[5] = "000010" + std::string(20000, 'A');
+             return Join(l);
+         },
+         6},
+        {"runs past the image",
+         [](auto l) {
+             l.push_back("1FF810" + std::string(32, '0'));
+             return Join(l);
+         },
+         8},
+        {"outside the required ranges",
+         [](auto l) {
+             l.push_back("1E0010" + std::string(32, '0'));
+             return Join(l);
+         },
+         8},
+        {"missing line at 0x0100",
+         [](auto l) {
+             l.erase(l.begin() + 3 + 16);
+             return Join(l);
+         },
+         7},
+        {"no final line feed",
+         [](auto l) {
+             auto s = Join(l);
+             s.pop_back();
+             return s;
+         },
+         6},
+        {"binary garbage",
+         [](auto) {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s.push_back(static_cast<char>(i * 37));
+             return s;
+         },
+         6},
         {"empty file", [](auto) { return std::string(); }, 6},
     };
     auto ranges = model::RangeTable(model::kRangeFileLoad);
@@ -228,7 +335,7 @@ TEST_F(ClnFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     image_.Fill(0x11);
     auto f = Make(image_);
 
-    struct rlimit saved{};
+    struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -249,7 +356,7 @@ TEST_F(ClnFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     // The next save succeeds, replaces the content and keeps the file's permissions.
     EXPECT_EQ(f.Save(path, model::RangeTable(model::kRangeFileSave)), 0);
     EXPECT_NE(ReadFile(path), old);
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

@@ -33,9 +33,8 @@ TEST(cmcEeprom, BlockCopiesOnlyWhollyInside) {
         int32_t a, n;
         bool copies;
     } cases[] = {
-        {8188, 4, true},  {8190, 4, false},       {-1, 4, false}, {0, 0, false},
-        {0, -1, false},   {8192, 1, false},       {0, 4, true},   {8191, 1, true},
-        {1, INT32_MAX, false},  // would overflow a + n
+        {8188, 4, true},  {8190, 4, false}, {-1, 4, false},  {0, 0, false},         {0, -1, false},
+        {8192, 1, false}, {0, 4, true},     {8191, 1, true}, {1, INT32_MAX, false},  // would overflow a + n
     };
     for (const auto& c : cases) {
         cmcEeprom e;

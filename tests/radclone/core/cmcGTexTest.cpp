@@ -63,10 +63,10 @@ TEST_P(GTexSources, ReadsLinesAndRecords) {
     EXPECT_EQ(g.GetText("Alpha", 4), "#alpha");  // reading by number runs on past the record
     EXPECT_EQ(g.GetText("Alpha", 5), "lower");
     EXPECT_EQ(g.GetRecordText("Alpha"), "a0\na1\n\na3");
-    EXPECT_EQ(g.GetText("alpha"), "lower");                // keys are case-sensitive
-    EXPECT_EQ(g.GetText("Spaced "), "with space");         // spaces belong to the key
+    EXPECT_EQ(g.GetText("alpha"), "lower");               // keys are case-sensitive
+    EXPECT_EQ(g.GetText("Spaced "), "with space");        // spaces belong to the key
     EXPECT_EQ(g.GetRecordText("Spaced "), "with space");  // a record's text stops at any '#' line
-    EXPECT_EQ(g.GetText("Spaced ", 2), "not a header");    // but "#" alone is not a header
+    EXPECT_EQ(g.GetText("Spaced ", 2), "not a header");   // but "#" alone is not a header
     EXPECT_EQ(g.GetText("End_Of_Ovl"), "#Hidden");
 }
 
@@ -197,9 +197,9 @@ TEST(cmcGTexDeathTest, MissingOrTruncatedOverlaysAreFatal) {
 TEST(cmcGTex, ShippedOverlayEndsProperlyAndHasTheCoreTexts) {
     cmcGTex g;
     g.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
-    for (const char* key : {"GI_Sys_AppTitle", "GI_Mess_FileErr_Headline", "GI_Mess_FileErr_FileOpen",
-                            "GI_Mess_FileErr_FileAccess", "GI_Mess_FileErr_Model", "GI_Mess_FileErr_Extra",
-                            "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format", "GI_Mess_FileErr_Coverage",
-                            "GI_Mess_FileErr_Data", "GI_Mess_FileErr_Newer"})
+    for (const char* key :
+         {"GI_Sys_AppTitle", "GI_Mess_FileErr_Headline", "GI_Mess_FileErr_FileOpen", "GI_Mess_FileErr_FileAccess",
+          "GI_Mess_FileErr_Model", "GI_Mess_FileErr_Extra", "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format",
+          "GI_Mess_FileErr_Coverage", "GI_Mess_FileErr_Data", "GI_Mess_FileErr_Newer"})
         EXPECT_FALSE(g.GetText(key).empty()) << key;
 }

@@ -12,21 +12,21 @@
 #include <thread>
 
 #include "CloneProgressWindow.h"
+#include "FormFont.h"
 #include "ModelConstants.h"
 #include "RadioSim.h"
-#include "indCloneMan.h"
-#include "FormFont.h"
 #include "TForm1.h"
-#include "platform/qt/QtFont.h"
 #include "cmcClnFile.h"
+#include "cmcEvMan.h"
 #include "cmcGTex.h"
+#include "indCloneMan.h"
 #include "indEnviron.h"
 #include "indMain.h"
 #include "platform/ManualTimerService.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserRegistry.h"
-#include "cmcEvMan.h"
+#include "platform/qt/QtFont.h"
 #include "support/TestSupport.h"
 
 using platform::MsgAnswer;
@@ -51,8 +51,8 @@ public:
         environ_ = std::make_unique<indEnviron>(kMutex, kBase, screen_);
         events_ = std::make_unique<cmcEvMan>(timers_);
         SetEvMan(events_.get());
-        controller_ = std::make_unique<indMain>(
-            cuiMain::Services{*environ_, overlay_, *events_, dialogs_, timers_, kData});
+        controller_ =
+            std::make_unique<indMain>(cuiMain::Services{*environ_, overlay_, *events_, dialogs_, timers_, kData});
         controller_->SetArguments(std::move(args));
         form_ = std::make_unique<TForm1>(*controller_, *environ_, overlay_, *events_, screen_);
     }
@@ -120,10 +120,10 @@ TEST_F(MainWindowTest, StoredBoundsArePulledOntoTheWorkArea) {
         int left, top, width, height;
         int eLeft, eTop;
     } cases[] = {
-        {5000, 100, 600, 400, 1280 - 16, 100},   // right of the work area
-        {100, 3000, 600, 400, 100, 1000 - 16},   // below it
+        {5000, 100, 600, 400, 1280 - 16, 100},     // right of the work area
+        {100, 3000, 600, 400, 100, 1000 - 16},     // below it
         {-900, 100, 600, 400, 0 - 600 + 16, 100},  // far left
-        {100, -50, 600, 400, 100, 24},           // above the top edge (work area starts at 24)
+        {100, -50, 600, 400, 100, 24},             // above the top edge (work area starts at 24)
         {100, 100, 600, 400, 100, 100},
     };
     for (const auto& c : cases) {
@@ -192,7 +192,9 @@ TEST_F(MainWindowTest, OpenEditAndCloseAsksToSave) {
 
     p.dialogs_.Answer(MsgAnswer::Yes);  // saves under the same name, then closes
     EXPECT_TRUE(p.form_->close());
-    EXPECT_NE(ReadFile(path).find("\n040010" "11"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("\n040010"
+                                  "11"),
+              std::string::npos);
 }
 
 TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
@@ -208,7 +210,9 @@ TEST_F(MainWindowTest, ReopeningTheModifiedFileOffersSaveAs) {
     EXPECT_EQ(p.dialogs_.Boxes()[0].text, p.overlay_.GetText("GI_Mess_Confirm_WriteAnother"));
     ASSERT_EQ(p.dialogs_.FileDialogs().size(), 1u);
     EXPECT_EQ(p.dialogs_.FileDialogs()[0].fileName, "radio.cln");
-    EXPECT_NE(ReadFile(other).find("\n040010" "22"), std::string::npos);
+    EXPECT_NE(ReadFile(other).find("\n040010"
+                                   "22"),
+              std::string::npos);
     EXPECT_EQ(p.controller_->FileName(), path);  // the original, reopened
     EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0400), original);
 }
@@ -292,8 +296,7 @@ TEST_F(MainWindowTest, DeferredDataCheckRunsAfterTheCountdown) {
 TEST_F(MainWindowTest, ASecondCopyEndsAtOnceAndSilently) {
     platform::SingleInstance first(kMutex);
     ASSERT_TRUE(first.IsFirst());
-    auto r = testing_support::RunProcess({std::string(RADCLONE_BIN) + "/radclone"},
-                                         {"QT_QPA_PLATFORM=offscreen"});
+    auto r = testing_support::RunProcess({std::string(RADCLONE_BIN) + "/radclone"}, {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_FALSE(std::filesystem::exists(config_.Path() + "/Vexa"));
