@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "ModelConstants.h"
@@ -370,4 +372,43 @@ TEST_F(ClnFileTest, SavingThroughALinkReplacesTheLinkedFile) {
     ASSERT_EQ(f.Save(link, model::RangeTable(model::kRangeFileSave)), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_NE(ReadFile(dir_.File("good.cln")).find("0000103333"), std::string::npos);
+}
+
+// Mutated files (flipped, dropped, duplicated and inserted bytes) never crash the reader, never
+// read outside a buffer (the sanitizers watch) and never leave a failed load half applied.
+TEST_F(ClnFileTest, MutatedFilesAreRefusedCleanly) {
+    const std::string good = GoodText();
+    std::mt19937 random(20261212);
+    auto ranges = model::RangeTable(model::kRangeFileLoad);
+    const std::string path = dir_.File("mutant.cln");
+    int refused = 0;
+    image_.Fill(0x5C);
+    cmcEeprom before;
+    before.Assign(image_);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = good;
+        int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            size_t at = random() % text.size();
+            switch (random() % 4) {
+                case 0: text[at] = static_cast<char>(random() % 256); break;
+                case 1: text.erase(at, 1 + random() % 40); break;
+                case 2: text.insert(at, text.substr(at, 1 + random() % 600)); break;
+                default: text.insert(at, 1, "\n\r#\0"[random() % 4]); break;
+            }
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        image_.Assign(before);
+        dialogs_.Clear();
+        auto f = Make(image_);
+        int code = f.Load(path, &ranges);
+        ASSERT_GE(code, 0);
+        ASSERT_LE(code, 8);
+        if (code != 0) {
+            ++refused;
+            ASSERT_TRUE(image_.Equals(before));
+            ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+        }
+    }
+    EXPECT_GT(refused, 300);
 }
