@@ -1,5 +1,6 @@
 #include "CellSyntax.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CellNames.h"
@@ -28,20 +29,22 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// '%P' scales the current value; otherwise a non-zero number replaces it.
-bool ScaledOrAbsolute(std::string_view field, int32_t current, int32_t& result) {
+// '%P' scales the current value; otherwise a non-zero number replaces it. The result is held
+// within +-limit, so that no definition can ask for a font no screen or sum of extents can take.
+bool ScaledOrAbsolute(std::string_view field, int32_t current, int32_t limit, int32_t& result) {
     field = TrimLeft(field);
     bool ok = false;
+    int64_t v = 0;
     if (!field.empty() && field.front() == '%') {
         int32_t percent = ParseDecimal(field.substr(1), &ok);
         if (!ok) return false;
-        int64_t v = static_cast<int64_t>(current) * percent / 100;
-        result = v == 0 ? 1 : static_cast<int32_t>(v);
-        return true;
+        v = static_cast<int64_t>(current) * percent / 100;
+        if (v == 0) v = 1;
+    } else {
+        v = ParseDecimal(field, &ok);
+        if (!ok || v == 0) return false;
     }
-    int32_t v = ParseDecimal(field, &ok);
-    if (!ok || v == 0) return false;
-    result = v;
+    result = static_cast<int32_t>(std::clamp<int64_t>(v, -limit, limit));
     return true;
 }
 
@@ -61,6 +64,10 @@ void ApplyStyles(std::string_view field, uint8_t& style) {
 }
 
 }  // namespace
+
+int32_t Successor(int32_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
+}
 
 void CounterError() {
     platform::Fatal("Ch No. Error");
@@ -170,10 +177,12 @@ void ApplyFontSpec(std::string_view spec, platform::Font& font) {
                 ResolveColor(f, font.color);
                 break;
             case 3:
-                if (ScaledOrAbsolute(f, font.height, v)) font.height = v;
+                if (ScaledOrAbsolute(f, font.height, kMaxFontHeight, v)) font.height = v;
                 break;
             case 4:
-                if (ScaledOrAbsolute(f, font.Size(), v)) font.SetSize(v);
+                if (ScaledOrAbsolute(f, font.Size(), kMaxFontHeight * 72 / platform::Font::kPixelsPerInch, v)) {
+                    font.SetSize(v);
+                }
                 break;
             case 5:
                 ApplyStyles(f, font.style);

@@ -21,6 +21,9 @@ void SplitStreams(std::string_view cell, std::string& attributes, std::string& t
 // there is none. ok tells whether any digit was read.
 int32_t ParseDecimal(std::string_view s, bool* ok = nullptr);
 
+// v + 1; the largest value wraps to the smallest, as 32-bit counters and indexes always have.
+int32_t Successor(int32_t v);
+
 // "@chN" at the start of s with exactly one digit. Returns N, or -1 when s does not start with a
 // valid counter reference. length receives the characters taken.
 int CounterReference(std::string_view s, size_t* length = nullptr);
@@ -30,7 +33,8 @@ int CounterReference(std::string_view s, size_t* length = nullptr);
 std::string DecodeText(std::string_view stream, const int32_t* counters);
 
 // Applies up to seven comma-separated fields: charset, name, colour, height, size, style, pitch.
-// Empty and unknown fields leave the font as it was.
+// Empty and unknown fields leave the font as it was. Heights are held within kMaxFontHeight.
+inline constexpr int32_t kMaxFontHeight = 4096;
 void ApplyFontSpec(std::string_view spec, platform::Font& font);
 
 [[noreturn]] void CounterError();

@@ -155,6 +155,8 @@ void cmcCellParser::Model(cmcCellCapsule& capsule, std::string_view name) {
     if (std::find(modelStack_.begin(), modelStack_.end(), key) != modelStack_.end()) {
         platform::Fatal("The cell model refers to itself.\n'" + key + "'");
     }
+    // Each model takes a few stack frames; a long enough chain of distinct models would overflow.
+    if (modelStack_.size() >= kMaxModelDepth) platform::Fatal("Cell models nest too deeply.\n'" + key + "'");
     std::string line = overlay_.GetText(key);
     modelStack_.push_back(std::move(key));
     ParseAttributes(capsule, line);
@@ -184,7 +186,7 @@ void cmcCellParser::CounterOperation(cmcCellCapsule& capsule, std::string_view i
     std::string_view rest = item.substr(taken);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     if (StartsWith(rest, "++")) {
-        ++capsule.counters[n];
+        capsule.counters[n] = Successor(capsule.counters[n]);
     } else if (StartsWith(rest, "=")) {
         capsule.counters[n] = ParseDecimal(rest.substr(1));
     }

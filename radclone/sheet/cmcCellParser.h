@@ -29,6 +29,9 @@ public:
     // Number of cells of a row line, as ParseCellText would split it.
     static int CountCells(std::string_view line);
 
+    // Models naming models deeper than this are a fatal definition error.
+    static constexpr size_t kMaxModelDepth = 64;
+
 private:
     void Item(cmcCellCapsule& capsule, std::string_view item);
     void Model(cmcCellCapsule& capsule, std::string_view name);

@@ -1,6 +1,7 @@
 #include "cuiSheet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "CellSyntax.h"
@@ -112,6 +113,7 @@ void cuiSheet::Layout() {
     std::string record = recordBase_ + "_Cells";
     LayoutRows(record);
     allocatedRows_ = std::max(rowCount_, RowCapacity());
+    if (static_cast<int64_t>(colCount_) * allocatedRows_ > kMaxCells) IllegalCellAssign();
     cells_.clear();
     cells_.resize(static_cast<size_t>(colCount_) * allocatedRows_);
     colWidths_.assign(colCount_, DefaultExtent());
@@ -147,6 +149,7 @@ clsSheeRowAtr& cuiSheet::RowAttrAt(int32_t n) {
 }
 
 void cuiSheet::AppendRow(int32_t sourceLine) {
+    if (rowCount_ >= kMaxRows) IllegalCellAssign();
     clsSheeRowAtr& attr = RowAttrAt(rowCount_);
     attr.sourceLine = sourceLine;
     if (recordSelectOn_) attr.selectable = selectOn_;
@@ -187,7 +190,7 @@ void cuiSheet::LayoutRows(const std::string& record) {
             }
         }
     }
-    if (rowCount_ == 0 || colCount_ == 0) platform::Fatal("Illegal Cell assign");
+    if (rowCount_ == 0 || colCount_ == 0) IllegalCellAssign();
 }
 
 void cuiSheet::FillCells(const std::string& record) {
@@ -207,7 +210,7 @@ void cuiSheet::CopyRowFromAbove(int32_t r) {
         CellHook(c, r);
         CellSlot& slot = CellAt(c, r);
         slot.capsule = CellAt(c, r - 1).capsule;
-        ++slot.capsule.index;
+        slot.capsule.index = cellsyntax::Successor(slot.capsule.index);
         slot.inSelectableRow = rowSelectable;
     }
     rowHeights_[r] = rowHeights_[r - 1];
@@ -248,6 +251,10 @@ platform::TextExtent cuiSheet::MeasureCell(const cmcCellCapsule& capsule) const 
     return total;
 }
 
+void cuiSheet::IllegalCellAssign() {
+    platform::Fatal("Illegal Cell assign");
+}
+
 void cuiSheet::RowHook(int32_t) {}
 void cuiSheet::CellHook(int32_t, int32_t) {}
 
@@ -270,16 +277,17 @@ const cuiSheet::CellSlot& cuiSheet::CellAt(int32_t col, int32_t row) const {
     return const_cast<cuiSheet*>(this)->CellAt(col, row);
 }
 
+// Tall fonts over many rows can pass what 32 bits hold; the sum stops at the largest value.
 int32_t cuiSheet::ContentWidth(int32_t frame) const {
-    int32_t sum = frame;
+    int64_t sum = frame;
     for (int32_t w : colWidths_) sum += w;
-    return sum;
+    return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 int32_t cuiSheet::ContentHeight(int32_t frame) const {
-    int32_t sum = frame;
+    int64_t sum = frame;
     for (int32_t r = 0; r < rowCount_; ++r) sum += rowHeights_[r];
-    return sum;
+    return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 int32_t cuiSheet::GridFixedCols() const {

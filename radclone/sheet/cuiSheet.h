@@ -29,6 +29,11 @@ public:
     };
     enum MultiSelectMode : uint8_t { kMultiNone = 0, kMultiCell = 1, kMultiLine = 2 };
 
+    // More rows or cells than any real sheet holds (a few thousand cells) are the fatal "Illegal
+    // Cell assign", so that a repeat count typed into the overlay cannot exhaust memory.
+    static constexpr int32_t kMaxRows = 1 << 16;
+    static constexpr int64_t kMaxCells = 1 << 18;
+
     cuiSheet(cmcGTex& overlay, const platform::TextMeasurer& measurer, const datSheetEnv& env);
     cuiSheet(const cuiSheet&) = delete;
     cuiSheet& operator=(const cuiSheet&) = delete;
@@ -148,6 +153,7 @@ protected:
     std::vector<std::string> lines_;  // the "_Cells" record being laid out
 
 private:
+    [[noreturn]] static void IllegalCellAssign();
     void ParseRow(int32_t row, std::string_view line);
     platform::TextExtent MeasureCell(const cmcCellCapsule& capsule) const;
     int32_t DefaultExtent() const;

@@ -1,5 +1,6 @@
 #include "iuiSh_ChBank.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BankTable.h"
@@ -70,7 +71,8 @@ void iuiSh_ChBank::ReadBank() {
         return;
     }
     bankFirst_ = banktable::First(*env_.image, bank_);
-    bankCount_ = banktable::Count(*env_.image, bank_);
+    // An image whose counts pass the 128 channels (a damaged file) shows only channels that exist.
+    bankCount_ = std::min(banktable::Count(*env_.image, bank_), std::max(0, banktable::kChannels - bankFirst_));
     smarTrunk_ = banktable::Trunking(*env_.image, bank_);
 }
 
@@ -103,7 +105,7 @@ void iuiSh_ChBank::Layout() {
         for (int32_t c = 0; c < colCount_; ++c) {
             CellSlot& slot = CellAt(c, r);
             slot = CellAt(c, r - 1);
-            ++slot.capsule.index;
+            slot.capsule.index = cellsyntax::Successor(slot.capsule.index);
         }
         rowHeights_[r] = rowHeights_[r - 1];
     }

@@ -274,13 +274,28 @@ TEST_F(CellLanguage, CountersAreSetIncrementedAndRead) {
     for (int i = 0; i < 3; ++i) indexes.push_back(Parse("{(%CL_Mch_No[@ch0])(@ch0++)}").index);
     EXPECT_EQ(indexes, (std::vector<int32_t>{5, 6, 7}));
     EXPECT_EQ(Parse("{(@ch9=41)(@ch9++)}\\(@ch9)").CellText(), "42");
+    EXPECT_EQ(Parse("{(@ch4=2147483647)(@ch4++)}\\(@ch4)").CellText(), "-21474") << "counters wrap";
+    EXPECT_EQ(counters_[4], INT32_MIN);
 }
 
 TEST(CellLanguageDeathTest, BadCounterReferencesAndModelsAreFatal) {
+    std::vector<std::string> lines = {"#CellModel_Self", "S($Self)", "#CellModel_A", "($B)", "#CellModel_B", "W($A)"};
+    // A chain of distinct models, D0 naming D1 and so on; the last sets selectable.
+    const int depth = static_cast<int>(cmcCellParser::kMaxModelDepth);
+    for (int i = 0; i < depth; ++i) {
+        lines.push_back("#CellModel_D" + std::to_string(i));
+        lines.push_back("($D" + std::to_string(i + 1) + ")");
+    }
+    lines.push_back("#CellModel_D" + std::to_string(depth));
+    lines.push_back("S");
+    lines.push_back("#End_Of_Ovl");
     cmcGTex overlay;
-    overlay.SetLines({"#CellModel_Self", "S($Self)", "#CellModel_A", "($B)", "#CellModel_B", "W($A)", "#End_Of_Ovl"});
+    overlay.SetLines(lines);
     cmcCellParser parser(overlay);
     int32_t counters[kCounterCount] = {};
+    C deep;
+    parser.ParseCell(deep, "{($D1)}", nullptr, counters);
+    EXPECT_TRUE(deep.IsSelectable()) << "models nest as deep as the limit";
     struct Case {
         std::string cell;
         bool withCounters;
@@ -296,6 +311,7 @@ TEST(CellLanguageDeathTest, BadCounterReferencesAndModelsAreFatal) {
         {"{($Self)}", true, "refers to itself\\.\n'CellModel_Self'"},
         {"{($A)}", true, "refers to itself\\.\n'CellModel_A'"},
         {"{($Missing)}", true, "The index 'CellModel_Missing' was not found"},
+        {"{($D0)}", true, "nest too deeply\\.\n'CellModel_D64'"},
     };
     for (const auto& c : cases) {
         C cell;
@@ -330,6 +346,13 @@ TEST(FontSpec, EmptyAndUnknownFieldsKeepTheProperty) {
         {",,,,12,,", 1, "Face", kClWindowText, -16, platform::Font::kItalic, 0},
         {",,,,%200,,", 1, "Face", kClWindowText, -40, platform::Font::kItalic, 0},
         {"", 1, "Face", kClWindowText, -20, platform::Font::kItalic, 0},
+        // heights and sizes are held within 4096 pixels, whatever the definition asks for
+        {",,,2147483647,,,", 1, "Face", kClWindowText, 4096, platform::Font::kItalic, 0},
+        {",,,-2147483648,,,", 1, "Face", kClWindowText, -4096, platform::Font::kItalic, 0},
+        {",,,%2147483647,,,", 1, "Face", kClWindowText, -4096, platform::Font::kItalic, 0},
+        {",,,,1610612736,,", 1, "Face", kClWindowText, -4096, platform::Font::kItalic, 0},
+        {",,,,-1610612736,,", 1, "Face", kClWindowText, 4096, platform::Font::kItalic, 0},
+        {",,,,%-99999999,,", 1, "Face", kClWindowText, 4096, platform::Font::kItalic, 0},
     };
     for (const auto& c : cases) {
         platform::Font f = base;

@@ -97,6 +97,18 @@ TEST_F(ChBankSheet, ChannelLoopNumbersTheBankAndAddsANewChannelRowOnScreen) {
     EXPECT_EQ(other->CapsuleAt(0, 4).index, 0);
     EXPECT_EQ(other->RowCount(), 11);
     for (const char* bad : {"Bank 9", "Bnk 1", "Bank", "Bank x"}) EXPECT_EQ(Bank(bad)->Bank(), 0) << bad;
+
+    // A damaged image whose counts pass the 128 channels shows the channels that exist.
+    bench_.image.SetByte(400, 0xFF);
+    bench_.image.SetByte(401, 0xFF);
+    auto damaged = Bank("Bank 0");
+    EXPECT_EQ(damaged->BankCount(), 128);
+    EXPECT_EQ(damaged->RowCount(), 4 + 129 + 1);
+    EXPECT_EQ(damaged->CapsuleAt(0, 4 + 127).index, 127);
+    EXPECT_EQ(Bank("Bank 1")->BankCount(), 0);
+
+    SheetBench last(SheetBench::Sheet({"{(%Flex0[2147483647])}"}));
+    EXPECT_EQ(last.Build("[St_ChBank]S,Bank 0")->CapsuleAt(0, 1).index, INT32_MIN) << "spare rows wrap their index";
 }
 
 TEST_F(ChBankSheet, EmptyBanksPrintNothingAndSmarTrunkBanksHideColumns) {

@@ -67,6 +67,9 @@ TEST(SheetLayout, LoopsRepeatTheirBlockAfterTheLoopToLine) {
     EXPECT_EQ(s->CapsuleAt(1, 0).CellText(), "");
     EXPECT_EQ(b.Build()->Counters()[0], 2) << "each sheet starts with zeroed counters";
 
+    SheetBench top(SheetBench::Sheet({":(LoopFrom 2)", "{(%Flex0[2147483647])}", ":(LoopTo)"}));
+    EXPECT_EQ(top.Build()->CapsuleAt(0, 1).index, INT32_MIN) << "a copied index wraps";
+
     std::vector<bool> selectable;
     for (int32_t r = 0; r < s->RowCount(); ++r) selectable.push_back(s->RowAttr(r).selectable);
     EXPECT_EQ(selectable, (std::vector<bool>{1, 1, 1, 1, 1, 0, 1, 1, 1, 1}));
@@ -146,6 +149,12 @@ TEST(SheetLayout, AutoSizesMeasureTheEffectiveFont) {
         EXPECT_EQ(s->ContentWidth(7), sumW + 7);
         EXPECT_EQ(s->ContentHeight(), sumH);
     }
+    // 1 001 lines of 4096 pixels in each of 600 rows: the sum stops at the largest value.
+    std::string tall = "{H(Font=,,,4096,,,)}";
+    for (int i = 0; i < 1000; ++i) tall += "\\n";
+    auto s = SheetBench(SheetBench::Sheet({":(LoopFrom 600)", tall, ":(LoopTo)"})).Build();
+    EXPECT_EQ(s->RowHeight(599), 1001 * 4096 + 2);
+    EXPECT_EQ(s->ContentHeight(), INT32_MAX);
 }
 
 TEST(SheetLayout, CommonSheetFiltersSkipDefinitionLines) {
@@ -192,4 +201,11 @@ TEST(SheetLayoutDeathTest, DefinitionAndSelectionErrorsAreFatal) {
         EXPECT_EXIT(s->CellAt(col, row), testing::ExitedWithCode(3), "^Illegal Cell selection");
     }
     EXPECT_EXIT(SheetBench({}).Build("Nothing"), testing::ExitedWithCode(3), "The index 'Nothing_Style'");
+    // Repeats and widths past any real sheet end the same way instead of exhausting memory.
+    std::string wideRow;
+    for (int i = 0; i < 4000; ++i) wideRow += "a|";
+    for (const auto& cells : {std::vector<std::string>{":(LoopFrom 2000000000)", "a", ":(LoopTo)"},
+                              std::vector<std::string>{":(LoopFrom 100)", wideRow, ":(LoopTo)"}}) {
+        EXPECT_EXIT(SheetBench(SheetBench::Sheet(cells)).Build(), testing::ExitedWithCode(3), "^Illegal Cell assign");
+    }
 }
