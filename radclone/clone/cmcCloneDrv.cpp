@@ -4,6 +4,18 @@
 
 using namespace clonewire;
 
+namespace {
+
+bool RangesInside(const AddressRanges& ranges, const cmcEeprom& image) {
+    for (const AddressRange& r : ranges) {
+        if (r.IsEnd()) break;
+        if (!image.IsValidAddress(r.first) || !image.IsValidAddress(r.last)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 cmcCloneDrv::cmcCloneDrv(platform::TimerService& timers) : comm_(timers), task_(cmcTask::Create(timers)) {
     task_->SetCallback([this](cmcTask&) { Tick(); });
 }
@@ -57,6 +69,9 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const AddressRanges& ranges
     if (!Begin(dst_CDrv_Result::kWrite, std::move(callback))) return false;
     result_->image.Assign(image);
     walker_ = std::make_unique<BlockWalker>(ranges_, blockSize_);
+    // Blocks are sent straight out of the image: a list reaching past it ends the write before
+    // the radio is touched.
+    if (!RangesInside(ranges_, result_->image)) EndWith(kOutsideAddress);
     return true;
 }
 

@@ -151,16 +151,44 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
     EXPECT_EQ(
         r.err.rfind("The serial port 1 could not be opened.\n(" + dir.File("no-such-tty") + ": no such device", 0), 0u)
         << r.err;
+    // A clone file that cannot be written is found out before the radio is asked for anything.
+    for (const std::string& out : {dir.File("no-such-folder/read.cln"), dir.Path()}) {
+        auto nowhere = RunProcess({kCli, "read", "--device", dir.File("no-such-tty"), "-o", out});
+        EXPECT_EQ(nowhere.exitCode, 1);
+        EXPECT_EQ(nowhere.err.rfind("radclone-cli read: cannot write " + out + ": ", 0), 0u) << nowhere.err;
+    }
 }
 
 TEST_F(CliClone, UsageErrors) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"info"},
-                                          {"info", "--port", "0"},
-                                          {"info", "--port", "1", "--device", "/dev/null"},
-                                          {"read", "--port", "1"},
-                                          {"write", "--port", "1"},
-                                          {"info", "--port", "1", "--maker"}}) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"info"}, "give exactly one of --port N and --device PATH"},
+        {{"info", "--port", "0"}, "--port expects a number from 1 to 256"},
+        {{"info", "--port", "1x"}, "--port expects a number from 1 to 256"},
+        {{"info", "--port", "257"}, "--port expects a number from 1 to 256"},
+        {{"info", "--port", "1", "--device", "/dev/null"}, "give exactly one of --port N and --device PATH"},
+        {{"info", "--port"}, "--port expects a value"},
+        {{"info", "--device"}, "--device expects a value"},
+        {{"read", "--port", "1", "-o"}, "-o expects a value"},
+        {{"read", "--port", "1"}, "expects -o FILE"},
+        {{"write", "--port", "1"}, "expects exactly one FILE"},
+        {{"info", "--port", "1", "--maker"}, "unknown option '--maker'"},
+        {{"read", "--port", "1", "-o", "x.cln", "--fast"}, "unknown option '--fast'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
         args.insert(args.begin(), kCli);
-        EXPECT_EQ(RunProcess(args).exitCode, 64) << args[1] << " " << args.size();
+        auto r = RunProcess(args);
+        EXPECT_EQ(r.exitCode, 64) << c.says;
+        EXPECT_EQ(r.err,
+                  "radclone-cli " + c.args[0] + ": " + c.says + "\nTry 'radclone-cli --help' for more information.\n");
+    }
+    // Help asked for after a command is help, not a FILE or an unknown option.
+    for (const char* command : {"info", "read", "write", "check", "sheet"}) {
+        auto r = RunProcess({kCli, command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.out.find("read --port N | --device PATH [--high-speed] -o FILE"), std::string::npos) << command;
     }
 }

@@ -6,6 +6,7 @@
 #include "CloneProtocol.h"
 #include "RadioSim.h"
 #include "support/PtyPair.h"
+#include "support/TestSupport.h"
 
 using namespace clonewire;
 
@@ -102,5 +103,51 @@ TEST(RadioSim, WriteIsCheckedFrameByFrame) {
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0], (Bytes{0xFE, 0xEF, 0xEE, kWriteVerdict, k.verdict}));
         EXPECT_EQ(c.sim.Snapshot().writeValid, k.verdict == 0);
+    }
+}
+
+TEST(RadioSim, ANewCommandIsNotAnsweredBehindAnAbandonedRead) {
+    radiosim::Options o;
+    o.pace = true;  // at 9600 baud nearly all of the image is still queued after the first frame
+    SimClient c(o);
+    c.Send(CommandFrame(kReadStart, 0x2637, 0, 0));
+    std::vector<Bytes> frames = c.Frames(1);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(IsFrame(frames[0], kData));
+    // The program that asked went away; the next one connects.
+    c.Send(CommandFrame(kInfoRequest, 0x2637, 0, 12));
+    std::vector<Bytes> after;
+    while (after.size() < 3 && (after.empty() || !IsFrame(after.back(), kInfoAnswer))) {
+        std::vector<Bytes> more = c.Frames(1);
+        if (more.empty()) break;
+        after.insert(after.end(), more.begin(), more.end());
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(IsFrame(after.back(), kInfoAnswer)) << after.size() << " frames, the last not E1";
+}
+
+TEST(RadioSim, CommandLineErrorsExitWithTheUsageStatus) {
+    const std::string sim = std::string(RADCLONE_BIN) + "/radiosim";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--block", "16x"}, 64, "--block expects an even number from 2 to 250"},
+        {{"--block", "15"}, 64, "--block expects an even number from 2 to 250"},
+        {{"--fault-at", "abc"}, 64, "--fault-at expects a frame number from 0"},
+        {{"--fault-at", "-3"}, 64, "--fault-at expects a frame number from 0"},
+        {{"--model", "12345"}, 64, "--model expects four hex digits"},
+        {{"--fault", "melt"}, 64, "unknown fault"},
+        {{"--image"}, 64, "unknown or incomplete option '--image'"},
+        {{"--image", "/nonexistent/radio.cln"}, 1, "radiosim: cannot use the image /nonexistent/radio.cln"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), sim);
+        testing_support::ProcessResult r = testing_support::RunProcess(argv);
+        EXPECT_EQ(r.exitCode, c.status) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");  // no device was made
     }
 }

@@ -1,10 +1,13 @@
 #include "CloneCommands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "CloneChecks.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-constexpr int kUsageError = 64;
 constexpr int kFileError = 1;
 
 struct Options {
@@ -33,16 +35,13 @@ struct Options {
     std::vector<std::string> files;
 };
 
-int Usage(const std::string& command, const std::string& text) {
-    std::fprintf(stderr, "radclone-cli %s: %s\n", command.c_str(), text.c_str());
-    return kUsageError;
-}
-
 bool ParseOptions(const std::string& command, const std::vector<std::string>& args, Options& o, int& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool missingValue = false;
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
+            missingValue = i + 1 >= args.size();
+            if (missingValue) return false;
             out = args[++i];
             return true;
         };
@@ -51,7 +50,7 @@ bool ParseOptions(const std::string& command, const std::vector<std::string>& ar
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
             if (*end != '\0' || n < 1 || n > 256) {
-                error = Usage(command, "--port expects a number from 1 to 256");
+                error = UsageError(command, "--port expects a number from 1 to 256");
                 return false;
             }
             o.port = static_cast<int>(n);
@@ -68,21 +67,21 @@ bool ParseOptions(const std::string& command, const std::vector<std::string>& ar
         } else if (!a.empty() && a[0] != '-') {
             o.files.push_back(a);
         } else {
-            error = Usage(command, "unknown or incomplete option '" + a + "'");
+            error = UsageError(command, missingValue ? a + " expects a value" : "unknown option '" + a + "'");
             return false;
         }
     }
     if ((o.port == 0) == o.device.empty()) {
-        error = Usage(command, "give exactly one of --port N and --device PATH");
+        error = UsageError(command, "give exactly one of --port N and --device PATH");
         return false;
     }
     size_t wantFiles = command == "write" ? 1 : 0;
     if (o.files.size() != wantFiles) {
-        error = Usage(command, command == "write" ? "expects exactly one FILE" : "takes no FILE");
+        error = UsageError(command, command == "write" ? "expects exactly one FILE" : "takes no FILE");
         return false;
     }
     if (command == "read" && o.output.empty()) {
-        error = Usage(command, "expects -o FILE");
+        error = UsageError(command, "expects -o FILE");
         return false;
     }
     return true;
@@ -138,13 +137,35 @@ bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path)
     return file.Save(path, model::RangeTable(model::kRangeFileSave)) == cmcClnFile::kOk;
 }
 
+// Why a clone file cannot be written at path (an errno value), or 0. Checked before the radio is
+// touched, so that a long read is not thrown away at its end.
+int OutputProblem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+int UsageError(const std::string& command, const std::string& text) {
+    std::fprintf(stderr, "radclone-cli%s%s: %s\nTry 'radclone-cli --help' for more information.\n",
+                 command.empty() ? "" : " ", command.c_str(), text.c_str());
+    return kUsageError;
+}
 
 int RunCloneCommand(const std::string& command, const std::vector<std::string>& args, CliContext& ctx, int argc,
                     char** argv) {
     Options o;
     int error = 0;
     if (!ParseOptions(command, args, o, error)) return error;
+    if (command == "read") {
+        if (int e = OutputProblem(o.output)) {
+            std::fprintf(stderr, "radclone-cli read: cannot write %s: %s\n", o.output.c_str(), std::strerror(e));
+            return kFileError;
+        }
+    }
     int port = o.port;
     if (!o.device.empty()) {
         // A device path stands in for port 1, as RADCLONE_COM1 would.
@@ -175,7 +196,7 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
                     static_cast<long long>(clonewire::RangeBytes(ranges)), CountFrames(ranges),
                     o.maker ? ", maker mode" : "");
         std::fflush(stdout);
-        if (isatty(STDIN_FILENO) && !o.yes) return Usage(command, "add --yes to write to the radio");
+        if (isatty(STDIN_FILENO) && !o.yes) return UsageError(command, "add --yes to write to the radio");
     }
 
     QCoreApplication app(argc, argv);

@@ -17,6 +17,11 @@ struct CliContext {
     std::function<void(cmcEeprom&)> loadStartImage;
 };
 
+inline constexpr int kUsageError = 64;
+
+// Prints "radclone-cli COMMAND: text" and where to find the usage; returns kUsageError.
+int UsageError(const std::string& command, const std::string& text);
+
 // info, read and write over the clone driver, on a Qt event loop. Returns the exit status: the
 // clone result code, 1 when a clone file cannot be used or written, 64 for a usage error.
 int RunCloneCommand(const std::string& command, const std::vector<std::string>& args, CliContext& ctx, int argc,

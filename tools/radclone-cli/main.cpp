@@ -2,6 +2,7 @@
 // Same libraries, same checks and the same message texts as the windowed program; messages go
 // to stderr and the result code is the exit status.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,6 @@
 #include "platform/TextMeasurer.h"
 
 namespace {
-
-constexpr int kUsageError = 64;
 
 const char kUsage[] =
     "Usage: radclone-cli COMMAND [ARGUMENTS]\n"
@@ -56,7 +55,11 @@ const char kUsage[] =
     "                 the memory, 10 write refused, 11 not this radio, 14 incompatible radio,\n"
     "                 15 not this radio's data, 16 newer data, 17 port write failed; 1 when a clone\n"
     "                 file cannot be used or written. --device PATH stands for a port (e.g. radiosim).\n"
-    "  --help         Show this text.\n";
+    "                 Port N (1-256) is /dev/ttyUSB<N-1>, ttyACM<N-1> or ttyS<N-1>, whichever\n"
+    "                 exists, or the path in the environment variable RADCLONE_COM<N>.\n"
+    "  --help         Show this text (also after a COMMAND).\n"
+    "\n"
+    "A command line that cannot be understood exits with status 64.\n";
 
 struct Globals {
     cmcGTex overlay;
@@ -90,8 +93,7 @@ int OpenFile(Globals& g, const std::string& path, cmcEeprom& current, cmcEeprom&
 
 int Check(Globals& g, const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        std::fputs("radclone-cli check: expects exactly one FILE\n", stderr);
-        return kUsageError;
+        return UsageError("check", "expects exactly one FILE");
     }
     cmcEeprom current, scratch;
     return OpenFile(g, args[0], current, scratch);
@@ -99,8 +101,7 @@ int Check(Globals& g, const std::vector<std::string>& args) {
 
 int Sheet(Globals& g, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
-        std::fputs("radclone-cli sheet: expects a DESCRIPTOR and at most one FILE\n", stderr);
-        return kUsageError;
+        return UsageError("sheet", "expects a DESCRIPTOR and at most one FILE");
     }
     cmcEeprom current, scratch;
     if (args.size() == 2) {
@@ -129,7 +130,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return kUsageError;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    auto isHelp = [](const std::string& a) { return a == "--help" || a == "-h"; };
+    // "radclone-cli read --help" asks for help too, rather than being taken for a FILE or option.
+    if (args[0] == "help" || std::any_of(args.begin(), args.end(), isHelp)) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -142,6 +145,5 @@ int main(int argc, char** argv) {
         CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
         return RunCloneCommand(command, args, ctx, argc, argv);
     }
-    std::fprintf(stderr, "radclone-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
-    return kUsageError;
+    return UsageError("", "unknown command '" + command + "'");
 }

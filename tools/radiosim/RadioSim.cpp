@@ -46,6 +46,13 @@ int BaudOf(bool high) {
     return high ? kBaudHigh : kBaudNormal;
 }
 
+// A program that went away in the middle of a clone read leaves the rest of the image queued;
+// the next program's first command must not be answered behind it.
+bool StartsExchange(const Bytes& frame) {
+    if (frame.size() < 4 || frame[1] != kRadioAddress || frame[2] != kPcAddress) return false;
+    return frame[3] == kSet || frame[3] == kInfoRequest || frame[3] == kReadStart || frame[3] == kWriteStart;
+}
+
 }  // namespace
 
 bool ParseFault(const std::string& name, Fault& fault) {
@@ -196,9 +203,14 @@ void RadioSim::Flush() {
 }
 
 void RadioSim::OnBytes(const uint8_t* bytes, int n) {
+    size_t stale = out_.size();
     if (options_.echo) Queue(Bytes(bytes, bytes + n));
     for (int i = 0; i < n && master_ >= 0; ++i) {
         auto event = collector_.Feed(bytes[i]);
+        if (event == FrameCollector::Event::Frame && stale > 0 && StartsExchange(collector_.Frame())) {
+            out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(stale));
+            stale = 0;
+        }
         if (event == FrameCollector::Event::Frame) OnFrame(collector_.Frame());
         if (event == FrameCollector::Event::Overflow && writing_) writeBad_ = true;
     }

@@ -1,6 +1,7 @@
 // radiosim: a simulated VR-6600LX on a pseudo-terminal, for trying radclone without a radio and
 // for the tests. Prints the device path, then answers until interrupted.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kUsageError = 64;
+constexpr int kRunError = 1;
 
 const char kUsage[] =
     "Usage: radiosim [OPTIONS]\n"
@@ -39,7 +41,9 @@ const char kUsage[] =
     "  --fault NAME     misbehave: none, no-answer, bad-checksum, drop-frame, wrong-count,\n"
     "                   wrong-model, incompatible, stall, refuse-write, outside-address, hangup\n"
     "  --fault-at N     frame number at which a frame fault strikes (default 10)\n"
-    "  --help           show this text\n";
+    "  --help           show this text\n"
+    "\n"
+    "Exits with 64 for a command line it cannot use, 1 when the image or the pseudo-terminal fails.\n";
 
 radiosim::RadioSim* gSim = nullptr;
 
@@ -68,6 +72,15 @@ bool ParseWord(const std::string& text, uint16_t& out) {
     return true;
 }
 
+bool ParseNumber(const std::string& text, int min, int max, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 bool LoadImage(const std::string& path, std::vector<uint8_t>& out) {
     cmcGTex overlay;
     overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL");
@@ -81,9 +94,9 @@ bool LoadImage(const std::string& path, std::vector<uint8_t>& out) {
     return true;
 }
 
-int Fail(const std::string& text) {
+int Fail(const std::string& text, int status = kUsageError) {
     std::fprintf(stderr, "radiosim: %s\n", text.c_str());
-    return kUsageError;
+    return status;
 }
 
 }  // namespace
@@ -125,23 +138,23 @@ int main(int argc, char** argv) {
                     return Fail("--identity must not hold FE or FD");
             }
         } else if (a == "--block" && value(v)) {
-            options.blockSize = std::atoi(v.c_str());
-            if (options.blockSize < 2 || options.blockSize > 250 || options.blockSize % 2 != 0)
+            if (!ParseNumber(v, 2, 250, options.blockSize) || options.blockSize % 2 != 0)
                 return Fail("--block expects an even number from 2 to 250");
         } else if (a == "--fault" && value(v)) {
             if (!radiosim::ParseFault(v, options.fault))
                 return Fail("unknown fault; known: " + std::string(radiosim::FaultNames()));
         } else if (a == "--fault-at" && value(v)) {
-            options.faultAt = std::atoi(v.c_str());
+            if (!ParseNumber(v, 0, 1 << 20, options.faultAt)) return Fail("--fault-at expects a frame number from 0");
         } else {
             std::fprintf(stderr, "radiosim: unknown or incomplete option '%s'\n\n%s", a.c_str(), kUsage);
             return kUsageError;
         }
     }
-    if (!LoadImage(imagePath, options.image)) return Fail("cannot use the image " + imagePath);
+    // Not a usage error: the command line was fine, the file or the system was not.
+    if (!LoadImage(imagePath, options.image)) return Fail("cannot use the image " + imagePath, kRunError);
 
     radiosim::RadioSim sim(options);
-    if (!sim.Open()) return Fail(sim.Error());
+    if (!sim.Open()) return Fail(sim.Error(), kRunError);
     gSim = &sim;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

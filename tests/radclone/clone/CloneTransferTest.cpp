@@ -106,7 +106,7 @@ TEST(CloneTransfer, WriteSendsTheNormalListOrInMakerModeTheWholeRange) {
 }
 
 TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
-    enum Op { kInfo, kRead, kWrite };
+    enum Op { kInfo, kRead, kWrite, kWritePastEnd };
     std::vector<uint8_t> good = CloneRig::SampleImage();
     std::vector<uint8_t> foreign = good;
     foreign[2] = 0x02;
@@ -133,6 +133,7 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         {"refused write", kWrite, Fault::RefuseWrite, 0, good, 10},
         {"no verdict", kWrite, Fault::Stall, 0, good, 5},
         {"line gone", kWrite, Fault::Hangup, 2, good, 17},
+        {"list past the image", kWritePastEnd, Fault::None, 0, good, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +141,7 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         if (c.op == kInfo) rig.Connect(nullptr);
         if (c.op == kRead) rig.ReadAll();
         if (c.op == kWrite) rig.WriteImage(kNormalWrite);
+        if (c.op == kWritePastEnd) rig.WriteImage({{model::kImageSize - 16, model::kImageSize + 15}, kRangeEnd});
         // Once the radio has said all it will say, the rest of the wait runs on the manual clock.
         auto silent = [&] {
             if (c.fault == Fault::NoAnswer) return true;
@@ -154,6 +156,9 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         EXPECT_EQ(box.text, indCloneMan::FailureText(rig.overlay, c.code, CloneRig::kPort));
         EXPECT_EQ(box.caption, rig.overlay.GetText("GI_Sys_AppTitle"));
         EXPECT_EQ(box.icon, platform::MsgIcon::Error);
+        if (c.op == kWritePastEnd) {
+            EXPECT_EQ(rig.sim.Snapshot().writes, 0);
+        }
     }
 }
 
