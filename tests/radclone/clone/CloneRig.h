@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -98,7 +99,7 @@ public:
         Connect([this, ranges] { man.Write(current, ranges, Record()); });
     }
 
-    // Virtual time follows the real clock while the radio may still answer; once until() holds
+    // Virtual time follows the real clock (never faster) while the radio may still answer; once until() holds
     // (nothing more can come) it runs ahead in driver ticks, so time-outs never wait for real.
     bool Run(const std::function<bool()>& until = [] { return false; }) {
         using namespace std::chrono;
@@ -116,9 +117,12 @@ public:
             std::this_thread::sleep_for(milliseconds(1));
             auto now = steady_clock::now();
             auto ms = duration_cast<milliseconds>(now - last).count();
+            // At most one driver tick at a time: when this thread was held up, virtual time lags
+            // behind rather than jumping past answers the radio has already sent.
             if (ms > 0) {
-                timers.Advance(static_cast<uint32_t>(ms));
-                last += milliseconds(ms);
+                auto step = std::min<int64_t>(ms, cmcCloneDrv::kTickMs);
+                timers.Advance(static_cast<uint32_t>(step));
+                last += milliseconds(step);
             }
         }
         return true;

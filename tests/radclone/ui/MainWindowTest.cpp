@@ -336,9 +336,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             auto now = std::chrono::steady_clock::now();
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            // One driver tick at most per step, so a held-up test thread never makes the radio
+            // look silent.
             if (ms > 0) {
-                p.timers_.Advance(static_cast<uint32_t>(ms));
-                last += std::chrono::milliseconds(ms);
+                auto step = std::min<int64_t>(ms, 10);
+                p.timers_.Advance(static_cast<uint32_t>(step));
+                last += std::chrono::milliseconds(step);
             }
             CloneProgressWindow* w = p.form_->CloneProgressWidget();
             if (w && w->isVisible() && !p.form_->isEnabled()) progressSeen = true;
