@@ -35,6 +35,23 @@ bool Trunking(const cmcEeprom& image, int bank) {
     return ValidBank(bank) && (image.GetByte(kTrunkingByte) >> (7 - bank) & 1) != 0;
 }
 
+void SetTrunking(cmcEeprom& image, int bank, bool on) {
+    if (!ValidBank(bank)) return;
+    uint8_t bit = static_cast<uint8_t>(0x80 >> bank);
+    uint8_t v = image.GetByte(kTrunkingByte);
+    image.SetByte(kTrunkingByte, on ? v | bit : v & ~bit);
+}
+
+int BankOf(const cmcEeprom& image, int channel) {
+    int32_t first = 0;
+    for (int b = 0; b < kBanks; ++b) {
+        int32_t count = Count(image, b);
+        if (channel >= first && channel < first + count) return b;
+        first += count;
+    }
+    return -1;
+}
+
 bool ChannelInUse(const cmcEeprom& image, int channel) {
     if (channel < 0 || channel >= kChannels) return false;
     int32_t a = kChannelRecords + kChannelSize * channel + kRxFrequency;
