@@ -46,4 +46,27 @@ void Write(cmcEeprom& image, int32_t a, const std::array<uint8_t, N>& from) {
     for (size_t i = 0; i < N; ++i) image.SetByte(a + static_cast<int32_t>(i), from[i]);
 }
 
+// A field of a record kept in bits shift .. shift + width - 1 of the byte at offset from the
+// record's start; those are bits valueShift .. valueShift + width - 1 of the field.
+template <class Record>
+struct BitField {
+    uint8_t& (*field)(Record&);
+    int32_t offset;
+    int shift;
+    int width;
+    int valueShift = 0;
+};
+
+// The fields must start cleared: a field spread over several places collects its parts.
+template <class Record, size_t N>
+void LoadFields(const cmcEeprom& image, int32_t base, const BitField<Record> (&table)[N], Record& r) {
+    for (const auto& f : table)
+        f.field(r) |= static_cast<uint8_t>(Bits(image, base + f.offset, f.shift, f.width) << f.valueShift);
+}
+
+template <class Record, size_t N>
+void StoreFields(cmcEeprom& image, int32_t base, const BitField<Record> (&table)[N], Record& r) {
+    for (const auto& f : table) SetBits(image, base + f.offset, f.shift, f.width, f.field(r) >> f.valueShift);
+}
+
 }  // namespace imagebits

@@ -134,17 +134,15 @@ public:
 
 private:
     void LoadChannel(bool pmr, int32_t n);
-    void StoreChannel(bool pmr, int32_t n) const;
+    void StoreChannel(bool pmr, int32_t n);
     void LoadAttributes(int32_t n);
-    void StoreAttributes(int32_t n) const;
+    void StoreAttributes(int32_t n);
     void Load5ToneRx(int32_t n);
-    void Store5ToneRx(int32_t n) const;
+    void Store5ToneRx(int32_t n);
     void Load5ToneTx(int32_t n);
-    void Store5ToneTx(int32_t n) const;
+    void Store5ToneTx(int32_t n);
     void Load2Tone(int32_t n);
-    void Store2Tone(int32_t n) const;
-    void LoadCodeOptions(int32_t record, bool withRxOnlyBits);
-    void StoreCodeOptions(int32_t record, bool withRxOnlyBits) const;
+    void Store2Tone(int32_t n);
 
     cmcEeprom* image_;
     int kind_ = kItemNone;

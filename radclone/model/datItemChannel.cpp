@@ -35,6 +35,49 @@ constexpr Reference kReferences[] = {
     {kRefC, kRefCEnable, 5, datItem::kAttrRefC, datItem::kAttrOffC},
 };
 
+using Field = BitField<datItem>;
+
+// Record bytes 20..29 below the name-present bit, in both model types.
+const Field kChannelFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.opt1.dup; }, 20, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt1.dupEna; }, 20, 6, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt1.tot; }, 20, 4, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt1.lockout; }, 20, 2, 2},
+    {[](datItem& d) -> uint8_t& { return d.opt1.rfPower; }, 20, 0, 2},
+    {[](datItem& d) -> uint8_t& { return d.opt2.log; }, 21, 4, 4},
+    {[](datItem& d) -> uint8_t& { return d.opt2.moni; }, 21, 3, 1, 1},
+    {[](datItem& d) -> uint8_t& { return d.scanInc; }, 21, 1, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt3.chMute; }, 21, 0, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt3.sel; }, 22, 6, 2},
+    {[](datItem& d) -> uint8_t& { return d.opt2.moni; }, 22, 5, 1, 3},
+    {[](datItem& d) -> uint8_t& { return d.opt2.moni; }, 22, 4, 1, 2},
+    {[](datItem& d) -> uint8_t& { return d.opt3.call; }, 22, 3, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt3.ptt; }, 22, 2, 1},
+    // AutoReset: LMR has bit 1 only; PMR adds its high bit in bit 0.
+    {[](datItem& d) -> uint8_t& { return d.opt2.autoReset; }, 22, 1, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt1.nar; }, 23, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt3.scramOn; }, 23, 5, 2},
+    {[](datItem& d) -> uint8_t& { return d.opt1.compander; }, 23, 4, 1},
+    {[](datItem& d) -> uint8_t& { return d.opt2.moni; }, 23, 3, 1, 0},
+    {[](datItem& d) -> uint8_t& { return d.scramCode; }, 25, 0, 8},
+};
+
+const Field kPmrFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.opt2.autoReset; }, 22, 0, 1, 1},
+    {[](datItem& d) -> uint8_t& { return d.ltone.pos; }, 26, 6, 2},
+    {[](datItem& d) -> uint8_t& { return d.form; }, 26, 0, 4},
+    {[](datItem& d) -> uint8_t& { return d.ltone.rptL; }, 27, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.rptCode; }, 27, 0, 7},
+    {[](datItem& d) -> uint8_t& { return d.ltone.stnL; }, 28, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.stnCode; }, 28, 0, 7},
+    {[](datItem& d) -> uint8_t& { return d.ltone.idL; }, 29, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.idCode; }, 29, 0, 7},
+};
+
+const Field kLmrFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.twoToneCode; }, 28, 0, 7},
+};
+
 uint32_t Frequency(int32_t hz) {
     return static_cast<uint32_t>(std::clamp(hz, 0, kMaxFrequency));
 }
@@ -56,42 +99,13 @@ void datItem::LoadChannel(bool pmr, int32_t n) {
     rxTone = ToneSetting::Unpack(tones);
     txTone = ToneSetting::Unpack(tones + 2);
 
-    opt1.dup = Bits(im, a + 20, 7, 1);
-    opt1.dupEna = Bits(im, a + 20, 6, 1);
-    opt1.tot = Bits(im, a + 20, 4, 1);
-    opt1.lockout = Bits(im, a + 20, 2, 2);
-    opt1.rfPower = Bits(im, a + 20, 0, 2);
-    opt1.nar = Bits(im, a + 23, 7, 1);
-    opt1.compander = Bits(im, a + 23, 4, 1);
-
-    opt2.log = Bits(im, a + 21, 4, 4);
-    opt2.moni = static_cast<uint8_t>(Bits(im, a + 23, 3, 1) | Bits(im, a + 21, 3, 1) << 1 |
-                                     Bits(im, a + 22, 4, 1) << 2 | Bits(im, a + 22, 5, 1) << 3);
-    // PMR keeps the high bit of AutoReset in bit 0, the low bit in bit 1; LMR has bit 1 only.
-    opt2.autoReset =
-        pmr ? static_cast<uint8_t>(Bits(im, a + 22, 0, 1) << 1 | Bits(im, a + 22, 1, 1)) : Bits(im, a + 22, 1, 1);
-    scanInc = Bits(im, a + 21, 1, 1);
-
-    opt3.chMute = Bits(im, a + 21, 0, 1);
-    opt3.sel = Bits(im, a + 22, 6, 2);
-    opt3.call = Bits(im, a + 22, 3, 1);
-    opt3.ptt = Bits(im, a + 22, 2, 1);
-    opt3.scramOn = Bits(im, a + 23, 5, 2);
-    scramCode = im.GetByte(a + 25);
-
+    LoadFields(im, a, kChannelFields, *this);
     if (pmr) {
-        form = Bits(im, a + 26, 0, 4);
-        ltone.pos = Bits(im, a + 26, 6, 2);
-        rptCode = Bits(im, a + 27, 0, 7);
-        ltone.rptL = Bits(im, a + 27, 7, 1);
-        stnCode = Bits(im, a + 28, 0, 7);
-        ltone.stnL = Bits(im, a + 28, 7, 1);
-        idCode = Bits(im, a + 29, 0, 7);
-        ltone.idL = Bits(im, a + 29, 7, 1);
+        LoadFields(im, a, kPmrFields, *this);
         rxCodeBits = im.GetByte(a + 30);
     } else {
+        LoadFields(im, a, kLmrFields, *this);
         form = 15;
-        twoToneCode = Bits(im, a + 28, 0, 7);
         rxCodeBits = static_cast<uint16_t>(Word(im, a + 30) >> 6);
     }
 
@@ -100,7 +114,7 @@ void datItem::LoadChannel(bool pmr, int32_t n) {
     LoadAttributes(n);
 }
 
-void datItem::StoreChannel(bool pmr, int32_t n) const {
+void datItem::StoreChannel(bool pmr, int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t a = Record(n);
     Write(im, a, name);
@@ -114,47 +128,13 @@ void datItem::StoreChannel(bool pmr, int32_t n) const {
     im.SetBlock(a + 16, tones, 4);
 
     const bool named = std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != ' '; });
-    SetBits(im, a + 20, 7, 1, opt1.dup);
-    SetBits(im, a + 20, 6, 1, opt1.dupEna);
     SetBits(im, a + 20, 5, 1, named);
-    SetBits(im, a + 20, 4, 1, opt1.tot);
-    SetBits(im, a + 20, 2, 2, opt1.lockout);
-    SetBits(im, a + 20, 0, 2, opt1.rfPower);
-    SetBits(im, a + 23, 7, 1, opt1.nar);
-    SetBits(im, a + 23, 4, 1, opt1.compander);
-
-    SetBits(im, a + 21, 4, 4, opt2.log);
-    SetBits(im, a + 23, 3, 1, opt2.moni);
-    SetBits(im, a + 21, 3, 1, opt2.moni >> 1);
-    SetBits(im, a + 22, 4, 1, opt2.moni >> 2);
-    SetBits(im, a + 22, 5, 1, opt2.moni >> 3);
+    StoreFields(im, a, kChannelFields, *this);
     if (pmr) {
-        SetBits(im, a + 22, 0, 1, opt2.autoReset >> 1);
-        SetBits(im, a + 22, 1, 1, opt2.autoReset);
-    } else {
-        SetBits(im, a + 22, 1, 1, opt2.autoReset);
-    }
-    SetBits(im, a + 21, 1, 1, scanInc);
-
-    SetBits(im, a + 21, 0, 1, opt3.chMute);
-    SetBits(im, a + 22, 6, 2, opt3.sel);
-    SetBits(im, a + 22, 3, 1, opt3.call);
-    SetBits(im, a + 22, 2, 1, opt3.ptt);
-    SetBits(im, a + 23, 5, 2, opt3.scramOn);
-    im.SetByte(a + 25, scramCode);
-
-    if (pmr) {
-        SetBits(im, a + 26, 0, 4, form);
-        SetBits(im, a + 26, 6, 2, ltone.pos);
-        SetBits(im, a + 27, 0, 7, rptCode);
-        SetBits(im, a + 27, 7, 1, ltone.rptL);
-        SetBits(im, a + 28, 0, 7, stnCode);
-        SetBits(im, a + 28, 7, 1, ltone.stnL);
-        SetBits(im, a + 29, 0, 7, idCode);
-        SetBits(im, a + 29, 7, 1, ltone.idL);
+        StoreFields(im, a, kPmrFields, *this);
         im.SetByte(a + 30, static_cast<uint8_t>(rxCodeBits));
     } else {
-        SetBits(im, a + 28, 0, 7, twoToneCode);
+        StoreFields(im, a, kLmrFields, *this);
         SetBits(im, a + 30, 0, 8, rxCodeBits >> 2);
         SetBits(im, a + 31, 6, 2, rxCodeBits);
     }
@@ -175,7 +155,7 @@ void datItem::LoadAttributes(int32_t n) {
     if (bank >= 0 && banktable::Trunking(im, bank)) attr |= kAttrTrunking;
 }
 
-void datItem::StoreAttributes(int32_t n) const {
+void datItem::StoreAttributes(int32_t n) {
     cmcEeprom& im = *image_;
     for (const Reference& r : kReferences) {
         if (attr & r.refBit) im.SetByte(r.channelByte, static_cast<uint8_t>(n));

@@ -14,59 +14,59 @@ int32_t TxRecord(int32_t n) {
     return kTxCodes + kTxCodeSize * n;
 }
 
+using Field = BitField<datItem>;
+
+// Options of the 17-byte records that 5-tone RX and 2-tone codes share.
+const Field kCodeFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.scan; }, 14, 4, 2},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.beep; }, 14, 0, 3},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.exo; }, 15, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.autoTx; }, 15, 5, 1},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.stun; }, 15, 3, 2},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.bell; }, 15, 0, 2},
+};
+
+const Field k5ToneRxFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.plusMask; }, 12, 0, 8},
+    {[](datItem& d) -> uint8_t& { return d.abc; }, 13, 0, 8},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.aud; }, 14, 6, 2},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.idDec; }, 15, 6, 1},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.emerCancel; }, 16, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.beepRinger; }, 16, 6, 1},
+    {[](datItem& d) -> uint8_t& { return d.codeOpt.ringer; }, 16, 0, 4},
+};
+
+const Field k2ToneFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.groupCall; }, 0, 0, 8},
+    {[](datItem& d) -> uint8_t& { return d.ans; }, 13, 0, 8},
+};
+
+// Sel is stored inverted and has no entry here.
+const Field k5ToneTxFields[] = {
+    {[](datItem& d) -> uint8_t& { return d.inputDigits; }, 12, 1, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.update; }, 12, 0, 1},
+    {[](datItem& d) -> uint8_t& { return d.abcDec; }, 13, 7, 1},
+    {[](datItem& d) -> uint8_t& { return d.abcAud; }, 13, 6, 1},
+};
+
 }  // namespace
-
-// Bytes 14..16 of a 17-byte code record. 2-tone codes carry only the bits both kinds share.
-void datItem::LoadCodeOptions(int32_t r, bool withRxOnlyBits) {
-    const cmcEeprom& im = *image_;
-    codeOpt.scan = Bits(im, r + 14, 4, 2);
-    codeOpt.beep = Bits(im, r + 14, 0, 3);
-    codeOpt.exo = Bits(im, r + 15, 7, 1);
-    codeOpt.autoTx = Bits(im, r + 15, 5, 1);
-    codeOpt.stun = Bits(im, r + 15, 3, 2);
-    codeOpt.bell = Bits(im, r + 15, 0, 2);
-    if (!withRxOnlyBits) return;
-    codeOpt.aud = Bits(im, r + 14, 6, 2);
-    codeOpt.idDec = Bits(im, r + 15, 6, 1);
-    codeOpt.emerCancel = Bits(im, r + 16, 7, 1);
-    codeOpt.beepRinger = Bits(im, r + 16, 6, 1);
-    codeOpt.ringer = Bits(im, r + 16, 0, 4);
-}
-
-void datItem::StoreCodeOptions(int32_t r, bool withRxOnlyBits) const {
-    cmcEeprom& im = *image_;
-    SetBits(im, r + 14, 4, 2, codeOpt.scan);
-    SetBits(im, r + 14, 0, 3, codeOpt.beep);
-    SetBits(im, r + 15, 7, 1, codeOpt.exo);
-    SetBits(im, r + 15, 5, 1, codeOpt.autoTx);
-    SetBits(im, r + 15, 3, 2, codeOpt.stun);
-    SetBits(im, r + 15, 0, 2, codeOpt.bell);
-    if (!withRxOnlyBits) return;
-    SetBits(im, r + 14, 6, 2, codeOpt.aud);
-    SetBits(im, r + 15, 6, 1, codeOpt.idDec);
-    SetBits(im, r + 16, 7, 1, codeOpt.emerCancel);
-    SetBits(im, r + 16, 6, 1, codeOpt.beepRinger);
-    SetBits(im, r + 16, 0, 4, codeOpt.ringer);
-}
 
 void datItem::Load5ToneRx(int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
     Read(im, r, code);
     Read(im, r + 4, name);
-    plusMask = im.GetByte(r + 12);
-    abc = im.GetByte(r + 13);
-    LoadCodeOptions(r, true);
+    LoadFields(im, r, kCodeFields, *this);
+    LoadFields(im, r, k5ToneRxFields, *this);
 }
 
-void datItem::Store5ToneRx(int32_t n) const {
+void datItem::Store5ToneRx(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
     Write(im, r, code);
     Write(im, r + 4, name);
-    im.SetByte(r + 12, plusMask);
-    im.SetByte(r + 13, abc);
-    StoreCodeOptions(r, true);
+    StoreFields(im, r, kCodeFields, *this);
+    StoreFields(im, r, k5ToneRxFields, *this);
 }
 
 void datItem::Load5ToneTx(int32_t n) {
@@ -74,21 +74,16 @@ void datItem::Load5ToneTx(int32_t n) {
     const int32_t r = TxRecord(n);
     Read(im, r, name);
     Read(im, r + 8, code);
-    inputDigits = static_cast<uint8_t>(im.GetByte(r + 12) & 0xFE);
-    update = Bits(im, r + 12, 0, 1);
-    abcDec = Bits(im, r + 13, 7, 1);
-    abcAud = Bits(im, r + 13, 6, 1);
+    LoadFields(im, r, k5ToneTxFields, *this);
     sel = Bits(im, r + 13, 4, 1) ^ 1;
 }
 
-void datItem::Store5ToneTx(int32_t n) const {
+void datItem::Store5ToneTx(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = TxRecord(n);
     Write(im, r, name);
     Write(im, r + 8, code);
-    im.SetByte(r + 12, static_cast<uint8_t>((inputDigits & 0xFE) | (update & 1)));
-    SetBits(im, r + 13, 7, 1, abcDec);
-    SetBits(im, r + 13, 6, 1, abcAud);
+    StoreFields(im, r, k5ToneTxFields, *this);
     SetBits(im, r + 13, 4, 1, sel == 0);
 }
 
@@ -97,10 +92,9 @@ void datItem::Store5ToneTx(int32_t n) const {
 void datItem::Load2Tone(int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    groupCall = im.GetByte(r);
     Read(im, r + 4, name);
-    ans = im.GetByte(r + 13);
-    LoadCodeOptions(r, false);
+    LoadFields(im, r, kCodeFields, *this);
+    LoadFields(im, r, k2ToneFields, *this);
     if (n < 1) return;
     rxFreq1st = {Word(im, k2ToneRxFreq + 8 * n), Word(im, k2ToneRxFreq + 8 * n + 2)};
     rxFreq2nd = {Word(im, k2ToneRxFreq + 8 * n + 4), Word(im, k2ToneRxFreq + 8 * n + 6)};
@@ -112,13 +106,12 @@ void datItem::Load2Tone(int32_t n) {
     codeType = Bits(im, t + 12, 0, 4);
 }
 
-void datItem::Store2Tone(int32_t n) const {
+void datItem::Store2Tone(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    im.SetByte(r, groupCall);
     Write(im, r + 4, name);
-    im.SetByte(r + 13, ans);
-    StoreCodeOptions(r, false);
+    StoreFields(im, r, kCodeFields, *this);
+    StoreFields(im, r, k2ToneFields, *this);
     if (n < 1) return;
     SetWord(im, k2ToneRxFreq + 8 * n, rxFreq1st[0]);
     SetWord(im, k2ToneRxFreq + 8 * n + 2, rxFreq1st[1]);
