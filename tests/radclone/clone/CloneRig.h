@@ -17,6 +17,7 @@
 #include "cmcGTex.h"
 #include "indCloneMan.h"
 #include "platform/ManualTimerService.h"
+#include "radclone/ShippedImage.h"
 #include "support/TestSupport.h"
 
 // The clone manager on port 7, wired to a radiosim on its own thread over a real pseudo-terminal,
@@ -35,15 +36,7 @@ public:
 
     // The shipped blank LMR image with a pattern over its channel area, so that a wrong byte shows.
     static std::vector<uint8_t> SampleImage() {
-        cmcGTex overlay;
-        overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
-        testing_support::ScriptedDialogs dialogs;
-        cmcEeprom image;
-        image.SetSize(model::kImageSize);
-        cmcClnFile file(overlay, dialogs);
-        model::PrepareCloneFile(file, &image);
-        file.Load(std::string(RADCLONE_DATA) + "/Initial_Lmr.cln", nullptr);
-        std::vector<uint8_t> bytes(image.Buffer(), image.Buffer() + image.GetSize());
+        std::vector<uint8_t> bytes = testing_support::ShippedImage("Initial_Lmr.cln");
         for (int32_t a = 0x0400; a < 0x1700; ++a)
             bytes[static_cast<size_t>(a)] = static_cast<uint8_t>(a * 7 + (a >> 8));
         for (int32_t a = 0x006C; a <= 0x0074; ++a) bytes[static_cast<size_t>(a)] = static_cast<uint8_t>(0x40 + a);

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "ModelConstants.h"
-#include "ModelRules.h"
-#include "cmcClnFile.h"
 #include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "datItem.h"
-#include "support/TestSupport.h"
+#include "radclone/ShippedImage.h"
 
 namespace {
 
@@ -90,18 +87,6 @@ std::vector<uint8_t> Bytes(const cmcEeprom& e) {
     return std::vector<uint8_t>(e.Buffer(), e.Buffer() + e.GetSize());
 }
 
-std::vector<uint8_t> ShippedImage(const std::string& name) {
-    cmcGTex overlay;
-    overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
-    testing_support::ScriptedDialogs dialogs;
-    cmcEeprom image;
-    image.SetSize(model::kImageSize);
-    cmcClnFile file(overlay, dialogs);
-    model::PrepareCloneFile(file, &image);
-    EXPECT_EQ(file.Load(std::string(RADCLONE_DATA) + "/" + name, nullptr), 0) << name;
-    return Bytes(image);
-}
-
 std::vector<uint8_t> RandomImage(unsigned seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> bytes(model::kImageSize);
@@ -135,7 +120,8 @@ std::vector<int32_t> StrayWrites(const std::vector<uint8_t>& before, const cmcEe
 
 TEST(datItemImage, CommittingUnchangedItemsLeavesShippedImagesAsTheyWere) {
     for (const char* name : {"Initial_Lmr.cln", "Initial_Pmr.cln"}) {
-        const std::vector<uint8_t> original = ShippedImage(name);
+        const std::vector<uint8_t> original = testing_support::ShippedImage(name);
+        ASSERT_NE(original, std::vector<uint8_t>(original.size())) << name;
         cmcEeprom e;
         Use(e, original);
         for (int kind = 1; kind < kItemKindCount; ++kind) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ModelConstants.h"
+#include "ModelRules.h"
+#include "cmcClnFile.h"
+#include "cmcEeprom.h"
+#include "cmcGTex.h"
+#include "support/TestSupport.h"
+
+namespace testing_support {
+
+// The bytes of an initial-image clone file shipped in radclone/data (all zero when it fails to load).
+inline std::vector<uint8_t> ShippedImage(const std::string& name) {
+    cmcGTex overlay;
+    overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
+    ScriptedDialogs dialogs;
+    cmcEeprom image;
+    image.SetSize(model::kImageSize);
+    cmcClnFile file(overlay, dialogs);
+    model::PrepareCloneFile(file, &image);
+    file.Load(std::string(RADCLONE_DATA) + "/" + name, nullptr);
+    return std::vector<uint8_t>(image.Buffer(), image.Buffer() + image.GetSize());
+}
+
+}  // namespace testing_support
