@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "CloneProgressWindow.h"
 #include "EventNumbers.h"
@@ -28,6 +29,19 @@ QFrame* MakePanel(QWidget* parent) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     return panel;
+}
+
+// Lines "keys<TAB>what they do" as a two-column table.
+QLabel* MakeKeyHint(const std::string& text, QWidget* parent) {
+    QString html = QStringLiteral("<table cellspacing=\"4\">");
+    for (const QString& line : ToQString(text).split(QLatin1Char('\n'))) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>")
+                    .arg(cells.value(0).toHtmlEscaped(), cells.value(1).toHtmlEscaped());
+    }
+    auto* label = new QLabel(html + QStringLiteral("</table>"), parent);
+    label->setTextFormat(Qt::RichText);
+    return label;
 }
 
 }  // namespace
@@ -68,6 +82,9 @@ void TForm1::BuildPanels() {
     treePanel_ = MakePanel(splitter_);
     treePanel_->setMinimumWidth(kSplitterMinimum);
     sheetPanel_ = MakePanel(splitter_);
+    // Until a sheet is shown, the panel tells what can be done from the keyboard.
+    auto* layout = new QVBoxLayout(sheetPanel_);
+    layout->addWidget(MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_), 0, Qt::AlignCenter);
     splitter_->addWidget(treePanel_);
     splitter_->addWidget(sheetPanel_);
     splitter_->setStretchFactor(0, 0);
