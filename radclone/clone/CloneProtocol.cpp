@@ -1,5 +1,7 @@
 #include "CloneProtocol.h"
 
+#include "HexDigits.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,13 +10,6 @@ namespace clonewire {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // Upper-case only: what the radio and radclone put into data texts.
 int StrictHexValue(uint8_t c) {
@@ -43,7 +38,7 @@ Bytes HexTextToBytes(std::string_view text) {
     Bytes out;
     int high = -1;
     for (char c : text) {
-        int v = HexValue(c);
+        int v = HexDigitValue(c);
         if (v < 0) continue;
         if (high < 0) {
             high = v;

@@ -1,5 +1,7 @@
 #include "cmcClnFile.h"
 
+#include "HexDigits.h"
+
 #include <sys/stat.h>
 
 #include <array>
@@ -34,16 +36,9 @@ constexpr size_t kLineBuffer = 768;
 constexpr size_t kMinDataLine = 8;
 constexpr size_t kMaxDataLine = 6 + 2 * 255;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 int HexNumber(const std::string& s, size_t pos, size_t digits) {
     int v = 0;
-    for (size_t i = 0; i < digits; ++i) v = v * 16 + HexValue(s[pos + i]);
+    for (size_t i = 0; i < digits; ++i) v = v * 16 + HexDigitValue(s[pos + i]);
     return v;
 }
 
@@ -232,7 +227,7 @@ int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
 int cmcClnFile::ParseDataLine(const std::string& line) {
     if (line.size() < kMinDataLine || line.size() > kMaxDataLine) return kFormat;
     for (char c : line)
-        if (HexValue(c) < 0) return kFormat;
+        if (HexDigitValue(c) < 0) return kFormat;
     int32_t a = HexNumber(line, 0, 4);
     int32_t n = HexNumber(line, 4, 2);
     if (line.size() != static_cast<size_t>(6 + 2 * n)) return kFormat;

@@ -161,10 +161,14 @@ AddressRanges cuiMain::RangeTable(int) {
     return {{0x0000, model::kLastClonedAddress}, kRangeEnd};
 }
 
-int cuiMain::LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges) {
-    cmcClnFile file(s_.overlay, s_.dialogs);
+void cuiMain::PrepareCloneFile(cmcClnFile& file, cmcEeprom& image) const {
     model::PrepareCloneFile(file, &image);
     file.SetModelWords(modelWord1_, modelWord2_);
+}
+
+int cuiMain::LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges) {
+    cmcClnFile file(s_.overlay, s_.dialogs);
+    PrepareCloneFile(file, image);
     return file.Load(path, ranges);
 }
 
@@ -261,8 +265,7 @@ bool cuiMain::OpenFile(const std::string& rawPath) {
     {
         BusyCursor busy(view_);
         cmcClnFile file(s_.overlay, s_.dialogs);
-        model::PrepareCloneFile(file, &scratch);
-        file.SetModelWords(modelWord1_, modelWord2_);
+        PrepareCloneFile(file, scratch);
         model::OpenChecks checks{[this](const cmcEeprom& image) { return CheckImage(image, false) != 0; },
                                  [this](const cmcEeprom& image) { return IsNewerData(image); }};
         code = model::OpenCloneFile(file, path, scratch, RangeTable(model::kRangeFileLoad), checks);
@@ -284,8 +287,7 @@ bool cuiMain::SaveFile(const std::string& rawPath) {
     s_.events.SendEvent(EvNo::ClosePopups);
     PrepareImage(current_);
     cmcClnFile file(s_.overlay, s_.dialogs);
-    model::PrepareCloneFile(file, &current_);
-    file.SetModelWords(modelWord1_, modelWord2_);
+    PrepareCloneFile(file, current_);
     file.SetComment(model::CloneComment(current_));
     int code;
     {

@@ -13,6 +13,7 @@
 #include "cmcTick.h"
 #include "platform/Dialogs.h"
 
+class cmcClnFile;
 class cmcEvMan;
 class indCloneMan;
 struct dst_CDrv_Result;
@@ -112,6 +113,8 @@ protected:
     void Reset();
     void UpdateCaption();
     // Loads a clone file into image with this model's words, revision and the given coverage.
+    // A clone file object for image with this model's words and map revision.
+    void PrepareCloneFile(cmcClnFile& file, cmcEeprom& image) const;
     int LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges);
     void PeriodicTask();
     void CreateImages();

@@ -1,5 +1,13 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,15 +69,15 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::string CloneTextWithByte(std::string text, int address, const char* hex) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "\n%04X10", address & ~0xF);
+    size_t at = text.find(prefix);
+    if (at != std::string::npos) text.replace(at + 7 + 2 * static_cast<size_t>(address & 0xF), 2, hex);
+    return text;
+}
+
 }  // namespace testing_support
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 extern char** environ;
 

@@ -54,6 +54,10 @@ private:
 
 std::string ReadFile(const std::string& path);
 
+// Clone-file text (16-byte data lines from 0x0000) with the byte at address replaced by the two
+// hex digits given; the text unchanged when no line holds the address.
+std::string CloneTextWithByte(std::string text, int address, const char* hex);
+
 }  // namespace testing_support
 
 namespace testing_support {

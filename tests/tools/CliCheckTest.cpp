@@ -11,15 +11,6 @@ using testing_support::TempDir;
 namespace {
 const std::string kCli = std::string(RADCLONE_BIN) + "/radclone-cli";
 const std::string kData = RADCLONE_DATA;
-// The clone file text with the byte at address replaced (the file has 16-byte lines from 0).
-std::string WithByte(std::string text, int address, const char* hex) {
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%04X10", address & ~0xF);
-    size_t at = text.find(std::string("\n") + prefix);
-    EXPECT_NE(at, std::string::npos);
-    text.replace(at + 1 + 6 + 2 * static_cast<size_t>(address & 0xF), 2, hex);
-    return text;
-}
 std::string WithoutLine(std::string text, const std::string& start) {
     size_t at = text.find(start);
     EXPECT_NE(at, std::string::npos);
@@ -48,8 +39,8 @@ TEST(CliCheck, ReportsTheCodeAndTheMessageTextOfABadFile) {
         {WithoutLine(good, "\n010010"), 7},
         {good + "1E0010" + std::string(32, '0') + "\n", 8},
         {good.substr(0, good.size() - 1), 6},
-        {WithByte(good, 0x0002, "02"), 8},  // not an image of this radio
-        {WithByte(good, 0x1735, "02"), 9},  // data revision newer than this program
+        {testing_support::CloneTextWithByte(good, 0x0002, "02"), 8},  // not an image of this radio
+        {testing_support::CloneTextWithByte(good, 0x1735, "02"), 9},  // data revision newer than this program
     };
     for (const auto& c : cases) {
         std::string path = dir.Write("f.cln", c.content);

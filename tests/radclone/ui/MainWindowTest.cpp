@@ -88,12 +88,9 @@ protected:
     // Replaces the byte at address in a clone file made by this test.
     static void Poke(const std::string& path, int address, const char* hex) {
         std::string text = ReadFile(path);
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "%04X10", address & ~0xF);
-        size_t at = text.find(std::string("\n") + prefix);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at + 7 + 2 * static_cast<size_t>(address & 0xF), 2, hex);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        std::string changed = testing_support::CloneTextWithByte(text, address, hex);
+        ASSERT_NE(changed, text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << changed;
     }
     TempDir config_, runtime_, files_;
 };
