@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "SheetFactory.h"
-#include "cmcCellParser.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/cmcCellParser.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "CloneProtocol.h"
-#include "ModelConstants.h"
-#include "RadioSim.h"
-#include "cmcCloneDrv.h"
-#include "cmcEeprom.h"
-#include "indCloneMan.h"
 #include "platform/qt/QtTimerService.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/clone/cmcCloneDrv.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcEeprom.h"
+#include "tools/radiosim/RadioSim.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "ModelConstants.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/Dialogs.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace {
 

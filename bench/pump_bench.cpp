@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cmcBuff.h"
-#include "cmcComm.h"
-#include "cmcEvMan.h"
 #include "platform/ManualTimerService.h"
 #include "platform/qt/QtTimerService.h"
+#include "radclone/pump/cmcBuff.h"
+#include "radclone/pump/cmcComm.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 # The build settings every target of the suite shares: language level, warnings, sanitizers.
 add_library(radclone_settings INTERFACE)
 target_compile_features(radclone_settings INTERFACE cxx_std_20)
+# One include root: every include names its folder from the top of the tree.
+target_include_directories(radclone_settings INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(radclone_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wcast-qual -Wnon-virtual-dtor -Wshadow=local -Wno-unused-parameter)
 target_compile_definitions(radclone_settings INTERFACE

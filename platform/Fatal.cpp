@@ -1,9 +1,9 @@
-#include "Fatal.h"
+#include "platform/Fatal.h"
 
 #include <cstdlib>
 
-#include "Dialogs.h"
-#include "ProgramInfo.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "ManualTimerService.h"
+#include "platform/ManualTimerService.h"
 
 #include <algorithm>
 
-#include "TickCount.h"
+#include "platform/TickCount.h"
 
 namespace platform {
 

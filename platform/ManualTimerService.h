@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TimerService.h"
+#include "platform/TimerService.h"
 
 namespace platform {
 

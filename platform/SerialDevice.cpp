@@ -1,4 +1,4 @@
-#include "SerialDevice.h"
+#include "platform/SerialDevice.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "SerialPortName.h"
+#include "platform/SerialPortName.h"
 
 #include <sys/stat.h>
 

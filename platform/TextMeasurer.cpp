@@ -1,4 +1,4 @@
-#include "TextMeasurer.h"
+#include "platform/TextMeasurer.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Font.h"
+#include "platform/Font.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "TimerService.h"
+#include "platform/TimerService.h"
 
-#include "Fatal.h"
+#include "platform/Fatal.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "UserRegistry.h"
+#include "platform/UserRegistry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace platform {
 

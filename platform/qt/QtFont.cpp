@@ -1,6 +1,6 @@
-#include "QtFont.h"
+#include "platform/qt/QtFont.h"
 
-#include "QtDialogs.h"
+#include "platform/qt/QtDialogs.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "QtScreen.h"
+#include "platform/qt/QtScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "QtTimerService.h"
+#include "platform/qt/QtTimerService.h"
 
 #include <QObject>
 #include <QTimerEvent>

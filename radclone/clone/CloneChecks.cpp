@@ -1,12 +1,12 @@
-#include "CloneChecks.h"
+#include "radclone/clone/CloneChecks.h"
 
 #include <cstdlib>
 
-#include "CloneProtocol.h"
-#include "ModelRules.h"
-#include "TextFormat.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/TextFormat.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace clonecheck {
 

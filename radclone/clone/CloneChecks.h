@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dst_CDrv_Result.h"
+#include "radclone/clone/dst_CDrv_Result.h"
 
 class cmcEeprom;
 class cmcGTex;

@@ -1,4 +1,4 @@
-#include "cmcCloneDrv.h"
+#include "radclone/clone/cmcCloneDrv.h"
 
 #include <utility>
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "AddressRange.h"
-#include "CloneProtocol.h"
-#include "cmcBuff.h"
-#include "cmcComm.h"
-#include "cmcTask.h"
-#include "cmcTick.h"
-#include "dst_CDrv_Result.h"
+#include "protocol/AddressRange.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/clone/dst_CDrv_Result.h"
+#include "radclone/pump/cmcBuff.h"
+#include "radclone/pump/cmcComm.h"
+#include "radclone/pump/cmcTask.h"
+#include "radclone/pump/cmcTick.h"
 
 // The clone transfer as a step machine over a cmcComm port, stepped by its own task every 10 ms:
 // speed-switch pre-command, reopen at the working speed, then radio information, clone read or

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
 
 // The outcome of one clone transfer, made by the driver at each start and handed to the
 // completion callbacks.

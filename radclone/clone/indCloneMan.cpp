@@ -1,11 +1,11 @@
-#include "indCloneMan.h"
+#include "radclone/clone/indCloneMan.h"
 
 #include <utility>
 
-#include "CloneProtocol.h"
-#include "TextFormat.h"
-#include "cmcGTex.h"
 #include "platform/Dialogs.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/core/TextFormat.h"
+#include "radclone/core/cmcGTex.h"
 
 using namespace clonewire;
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "AddressRange.h"
-#include "cmcCloneDrv.h"
-#include "cmcTask.h"
+#include "protocol/AddressRange.h"
+#include "radclone/clone/cmcCloneDrv.h"
+#include "radclone/pump/cmcTask.h"
 
 class cmcEeprom;
 class cmcGTex;

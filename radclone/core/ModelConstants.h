@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "AddressRange.h"
+#include "protocol/AddressRange.h"
 
 // What is particular to the VR-6600LX: sizes, clone-file words and the address ranges that
 // clone operations and clone files cover.

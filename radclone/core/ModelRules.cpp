@@ -1,10 +1,10 @@
-#include "ModelRules.h"
+#include "radclone/core/ModelRules.h"
 
 #include <cstring>
 
-#include "ModelConstants.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
 
 namespace model {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "AddressRange.h"
+#include "protocol/AddressRange.h"
 
 class cmcClnFile;
 class cmcEeprom;

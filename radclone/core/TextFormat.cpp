@@ -1,4 +1,4 @@
-#include "TextFormat.h"
+#include "radclone/core/TextFormat.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "cmcClnFile.h"
+#include "radclone/core/cmcClnFile.h"
 
-#include "HexDigits.h"
+#include "protocol/HexDigits.h"
 
 #include <sys/stat.h>
 
@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AddressRange.h"
+#include "protocol/AddressRange.h"
 
 class cmcEeprom;
 class cmcGTex;

@@ -1,4 +1,4 @@
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
 
 #include <cstring>
 

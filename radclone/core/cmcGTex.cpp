@@ -1,4 +1,4 @@
-#include "cmcGTex.h"
+#include "radclone/core/cmcGTex.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cmcRecent.h"
+#include "radclone/core/cmcRecent.h"
 
 #include <algorithm>
 

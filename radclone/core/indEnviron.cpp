@@ -1,4 +1,4 @@
-#include "indEnviron.h"
+#include "radclone/core/indEnviron.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "cmcRecent.h"
+#include "radclone/core/cmcRecent.h"
 
 namespace platform {
 class Screen;

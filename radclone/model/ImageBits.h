@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
 
 // Bit fields and big-endian numbers in the image, for the item records.
 namespace imagebits {

@@ -1,10 +1,10 @@
-#include "ItemKind.h"
+#include "radclone/model/ItemKind.h"
 
 #include <array>
 #include <string>
 
-#include "CellNames.h"
 #include "platform/Fatal.h"
+#include "radclone/sheet/CellNames.h"
 
 namespace {
 

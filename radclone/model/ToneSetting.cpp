@@ -1,4 +1,4 @@
-#include "ToneSetting.h"
+#include "radclone/model/ToneSetting.h"
 
 ToneSetting ToneSetting::Unpack(const uint8_t word[2]) {
     ToneSetting t;

@@ -1,7 +1,7 @@
-#include "datItem.h"
+#include "radclone/model/datItem.h"
 
-#include "ImageBits.h"
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/model/ImageBits.h"
 
 using namespace imagebits;
 using namespace itemmap;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ItemKind.h"
-#include "ToneSetting.h"
+#include "radclone/model/ItemKind.h"
+#include "radclone/model/ToneSetting.h"
 
 class cmcEeprom;
 

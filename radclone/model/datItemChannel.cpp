@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "BankTable.h"
-#include "ImageBits.h"
-#include "cmcEeprom.h"
-#include "datItem.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/model/ImageBits.h"
+#include "radclone/model/datItem.h"
 
 using namespace imagebits;
 using namespace itemmap;

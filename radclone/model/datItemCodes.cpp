@@ -1,6 +1,6 @@
-#include "ImageBits.h"
-#include "cmcEeprom.h"
-#include "datItem.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/model/ImageBits.h"
+#include "radclone/model/datItem.h"
 
 using namespace imagebits;
 using namespace itemmap;

@@ -1,11 +1,11 @@
-#include "CellNames.h"
+#include "radclone/sheet/CellNames.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "cmcHash.h"
 #include "platform/Fatal.h"
+#include "radclone/sheet/cmcHash.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "CellSyntax.h"
+#include "radclone/sheet/CellSyntax.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CellNames.h"
 #include "platform/Fatal.h"
+#include "radclone/sheet/CellNames.h"
 
 namespace cellsyntax {
 

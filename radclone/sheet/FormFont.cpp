@@ -1,7 +1,7 @@
-#include "FormFont.h"
+#include "radclone/sheet/FormFont.h"
 
-#include "cmcCellParser.h"
-#include "cmcGTex.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/cmcCellParser.h"
 
 platform::Font FormFont(cmcGTex& overlay, const std::string& key) {
     cmcCellParser parser(overlay);

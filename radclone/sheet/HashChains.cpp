@@ -1,4 +1,4 @@
-#include "HashChains.h"
+#include "radclone/sheet/HashChains.h"
 
 uint32_t HashBucket(std::string_view key, uint32_t buckets) {
     const int32_t half = static_cast<int32_t>(buckets >> 1);

@@ -1,7 +1,7 @@
-#include "SheetText.h"
+#include "radclone/sheet/SheetText.h"
 
-#include "CellNames.h"
-#include "cuiSheet.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/cuiSheet.h"
 
 std::string CellGridText(const cmcCellCapsule& capsule) {
     std::string s;

@@ -1,4 +1,4 @@
-#include "cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 
 cmcCellCapsule& cmcCellCapsule::operator=(const cmcCellCapsule& other) {
     if (this == &other) return *this;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "CellNames.h"
-#include "clsSheetCellId.h"
 #include "platform/Font.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/clsSheetCellId.h"
 
 inline constexpr int kCounterCount = 10;
 

@@ -1,10 +1,10 @@
-#include "cmcCellParser.h"
+#include "radclone/sheet/cmcCellParser.h"
 
 #include <algorithm>
 
-#include "CellSyntax.h"
-#include "cmcGTex.h"
 #include "platform/Fatal.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellSyntax.h"
 
 using namespace cellsyntax;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 
 class cmcGTex;
 

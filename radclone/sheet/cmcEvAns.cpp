@@ -1,6 +1,6 @@
-#include "cmcEvAns.h"
+#include "radclone/sheet/cmcEvAns.h"
 
-#include "cmcEvent.h"
+#include "radclone/sheet/cmcEvent.h"
 
 // Frees the rest of the chain iteratively: a query may collect many answers.
 cmcEvAns::~cmcEvAns() {

@@ -1,4 +1,4 @@
-#include "cmcEvMan.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "cmcEvAns.h"
-#include "cmcEvent.h"
-#include "cmcTask.h"
 #include "platform/TimerService.h"
+#include "radclone/pump/cmcTask.h"
+#include "radclone/sheet/cmcEvAns.h"
+#include "radclone/sheet/cmcEvent.h"
 
 // The program-wide event manager. Every subscriber sees every event, most recent subscriber
 // first, and picks the types it knows (EventNumbers.h). Sent events and queries are delivered at

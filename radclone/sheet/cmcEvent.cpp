@@ -1,4 +1,4 @@
-#include "cmcEvent.h"
+#include "radclone/sheet/cmcEvent.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "cmcFCache.h"
+#include "radclone/sheet/cmcFCache.h"
 
 #include <algorithm>
 
-#include "cmcGTex.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cmcCellParser.h"
-#include "cmcHash2.h"
+#include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/cmcHash2.h"
 
 class cmcGTex;
 

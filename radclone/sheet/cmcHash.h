@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "HashChains.h"
+#include "radclone/sheet/HashChains.h"
 
 // Names to signed 32-bit values (categories, labels, colours).
 class cmcHash final {

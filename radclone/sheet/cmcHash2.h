@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "HashChains.h"
+#include "radclone/sheet/HashChains.h"
 
 // Names to pointers that the owner of the table keeps alive (the selection-list cache entries).
 class cmcHash2 final {

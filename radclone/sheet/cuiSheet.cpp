@@ -1,12 +1,12 @@
-#include "cuiSheet.h"
+#include "radclone/sheet/cuiSheet.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "CellSyntax.h"
-#include "cmcGTex.h"
 #include "platform/Fatal.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellSyntax.h"
 
 namespace {
 

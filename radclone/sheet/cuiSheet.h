@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "clsSheeRowAtr.h"
-#include "cmcCellCapsule.h"
-#include "cmcCellParser.h"
-#include "datSheetEnv.h"
 #include "platform/Font.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/sheet/clsSheeRowAtr.h"
+#include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/datSheetEnv.h"
 
 class cmcGTex;
 

@@ -1,4 +1,4 @@
-#include "CloneProgressWindow.h"
+#include "radclone/ui/CloneProgressWindow.h"
 
 #include <QFrame>
 #include <QPainter>

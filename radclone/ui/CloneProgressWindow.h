@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "indCloneMan.h"
+#include "radclone/clone/indCloneMan.h"
 
 class QFrame;
 

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "radclone/ui/TForm1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,16 +9,16 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "CloneProgressWindow.h"
-#include "EventNumbers.h"
-#include "FormFont.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
-#include "cuiMain.h"
-#include "indEnviron.h"
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFont.h"
+#include "radclone/app/cuiMain.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/cmcEvMan.h"
+#include "radclone/ui/CloneProgressWindow.h"
 
 using platform::ToQString;
 

@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-#include "MainView.h"
-#include "cmcEvent.h"
+#include "radclone/app/MainView.h"
+#include "radclone/sheet/cmcEvent.h"
 
 class CloneProgressWindow;
 class QFrame;

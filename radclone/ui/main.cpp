@@ -2,15 +2,15 @@
 
 #include <QApplication>
 
-#include "TForm1.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
-#include "indEnviron.h"
-#include "indMain.h"
 #include "platform/ProgramInfo.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScreen.h"
 #include "platform/qt/QtTimerService.h"
+#include "radclone/app/indMain.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
+#include "radclone/sheet/cmcEvMan.h"
+#include "radclone/ui/TForm1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 

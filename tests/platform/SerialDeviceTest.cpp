@@ -6,8 +6,8 @@
 
 #include "platform/SerialDevice.h"
 #include "platform/SerialPortName.h"
-#include "support/PtyPair.h"
-#include "support/TestSupport.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 using testing_support::Pattern;

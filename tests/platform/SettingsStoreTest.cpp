@@ -9,7 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserRegistry.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 using testing_support::ReadFile;

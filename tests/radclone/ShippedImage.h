@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "support/TestSupport.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/support/TestSupport.h"
 
 namespace testing_support {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cmcClnFile.h"
-#include "cmcGTex.h"
-#include "support/TestSupport.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;
 using testing_support::RunProcess;

@@ -7,13 +7,13 @@
 
 #include <cstdio>
 
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "indCloneMan.h"
-#include "support/TestSupport.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;
 using testing_support::RunProcess;

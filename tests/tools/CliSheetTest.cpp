@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;
 using testing_support::RunProcess;

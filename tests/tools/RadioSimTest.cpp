@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "CloneProtocol.h"
-#include "RadioSim.h"
-#include "support/PtyPair.h"
-#include "support/TestSupport.h"
+#include "protocol/CloneProtocol.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestSupport.h"
+#include "tools/radiosim/RadioSim.h"
 
 using namespace clonewire;
 

@@ -1,4 +1,4 @@
-#include "CloneCommands.h"
+#include "tools/radclone-cli/CloneCommands.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,16 +10,16 @@
 #include <cstring>
 #include <memory>
 
-#include "CloneChecks.h"
-#include "CloneProtocol.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "indCloneMan.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/QtTimerService.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/clone/CloneChecks.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "CloneCommands.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "SheetFactory.h"
-#include "SheetText.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/Dialogs.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/SheetText.h"
+#include "tools/radclone-cli/CloneCommands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "RadioSim.h"
+#include "tools/radiosim/RadioSim.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ModelRules.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
 
 namespace radiosim {
 

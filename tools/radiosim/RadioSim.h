@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "AddressRange.h"
-#include "CloneProtocol.h"
+#include "protocol/AddressRange.h"
+#include "protocol/CloneProtocol.h"
 
 // A simulated VR-6600LX on a pseudo-terminal: answers the clone commands from its image, takes
 // clone writes, follows the speed-switch command, and can misbehave on request.

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "RadioSim.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "tools/radiosim/RadioSim.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "CloneChecks.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "RadioSim.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "indCloneMan.h"
 #include "platform/ManualTimerService.h"
-#include "radclone/ShippedImage.h"
-#include "support/TestSupport.h"
+#include "radclone/clone/CloneChecks.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/radclone/ShippedImage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/radiosim/RadioSim.h"
 
 // The clone manager on port 7, wired to a radiosim on its own thread over a real pseudo-terminal,
 // with the manual clock.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CloneRig.h"
+#include "tests/radclone/clone/CloneRig.h"
 
 using radiosim::Fault;
 

@@ -11,11 +11,11 @@
 #include <random>
 #include <sstream>
 
-#include "ModelConstants.h"
-#include "cmcClnFile.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "support/TestSupport.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;
 using testing_support::ScriptedDialogs;
@@ -391,10 +391,18 @@ TEST_F(ClnFileTest, MutatedFilesAreRefusedCleanly) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             size_t at = random() % text.size();
             switch (random() % 4) {
-                case 0: text[at] = static_cast<char>(random() % 256); break;
-                case 1: text.erase(at, 1 + random() % 40); break;
-                case 2: text.insert(at, text.substr(at, 1 + random() % 600)); break;
-                default: text.insert(at, 1, "\n\r#\0"[random() % 4]); break;
+                case 0:
+                    text[at] = static_cast<char>(random() % 256);
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 40);
+                    break;
+                case 2:
+                    text.insert(at, text.substr(at, 1 + random() % 600));
+                    break;
+                default:
+                    text.insert(at, 1, "\n\r#\0"[random() % 4]);
+                    break;
             }
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

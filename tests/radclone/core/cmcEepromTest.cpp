@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
 
 namespace {
 

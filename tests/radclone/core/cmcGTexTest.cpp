@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cmcGTex.h"
-#include "support/TestSupport.h"
+#include "radclone/core/cmcGTex.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "indEnviron.h"
 #include "platform/Screen.h"
 #include "platform/UserRegistry.h"
-#include "support/TestSupport.h"
+#include "radclone/core/indEnviron.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::TempDir;
 

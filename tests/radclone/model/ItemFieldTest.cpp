@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CellNames.h"
-#include "ModelConstants.h"
-#include "cmcEeprom.h"
-#include "datItem.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/model/datItem.h"
+#include "radclone/sheet/CellNames.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ModelConstants.h"
-#include "cmcEeprom.h"
-#include "datItem.h"
-#include "radclone/ShippedImage.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/model/datItem.h"
+#include "tests/radclone/ShippedImage.h"
 
 namespace {
 

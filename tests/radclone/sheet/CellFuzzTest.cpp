@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "CellSyntax.h"
-#include "SheetTestSupport.h"
-#include "SheetText.h"
-#include "cmcCellParser.h"
-#include "cmcGTex.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellSyntax.h"
+#include "radclone/sheet/SheetText.h"
+#include "radclone/sheet/cmcCellParser.h"
+#include "tests/radclone/sheet/SheetTestSupport.h"
 
 namespace {
 

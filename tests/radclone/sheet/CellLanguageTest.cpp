@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "CellNames.h"
-#include "CellSyntax.h"
-#include "FormFont.h"
-#include "cmcCellParser.h"
-#include "cmcGTex.h"
-#include "cmcHash.h"
-#include "cmcHash2.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/CellSyntax.h"
+#include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/cmcHash.h"
+#include "radclone/sheet/cmcHash2.h"
 
 namespace {
 

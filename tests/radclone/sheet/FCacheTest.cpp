@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CellNames.h"
-#include "cmcFCache.h"
-#include "cmcGTex.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/cmcFCache.h"
 
 namespace {
 

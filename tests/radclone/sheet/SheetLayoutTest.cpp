@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CellNames.h"
-#include "SheetTestSupport.h"
-#include "SheetText.h"
-#include "iuiSh_ChBank.h"
+#include "radclone/model/iuiSh_ChBank.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/SheetText.h"
+#include "tests/radclone/sheet/SheetTestSupport.h"
 
 namespace {
 

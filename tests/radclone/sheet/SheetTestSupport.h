@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "SheetFactory.h"
-#include "cmcEeprom.h"
-#include "cmcGTex.h"
-#include "datSheetEnv.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/datSheetEnv.h"
 
 // Small in-memory overlays for sheet tests: records by key, with a basic cell of height -17
 // (9 pixels per character and 17 per line with the fixed-width measurer).

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "EventNumbers.h"
-#include "cmcEvMan.h"
 #include "platform/ManualTimerService.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 namespace {
 

@@ -11,23 +11,23 @@
 #include <memory>
 #include <thread>
 
-#include "CloneProgressWindow.h"
-#include "FormFont.h"
-#include "ModelConstants.h"
-#include "RadioSim.h"
-#include "TForm1.h"
-#include "cmcClnFile.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
-#include "indCloneMan.h"
-#include "indEnviron.h"
-#include "indMain.h"
 #include "platform/ManualTimerService.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserRegistry.h"
 #include "platform/qt/QtFont.h"
-#include "support/TestSupport.h"
+#include "radclone/app/indMain.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
+#include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/cmcEvMan.h"
+#include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/TForm1.h"
+#include "tests/support/TestSupport.h"
+#include "tools/radiosim/RadioSim.h"
 
 using platform::MsgAnswer;
 using testing_support::ReadFile;

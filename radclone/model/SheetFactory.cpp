@@ -1,7 +1,7 @@
-#include "SheetFactory.h"
+#include "radclone/model/SheetFactory.h"
 
-#include "iuiSh_ChBank.h"
-#include "iuiSh_Common.h"
+#include "radclone/model/iuiSh_ChBank.h"
+#include "radclone/model/iuiSh_Common.h"
 
 datSheetDescriptor ParseSheetDescriptor(const std::string& descriptor) {
     datSheetDescriptor d;

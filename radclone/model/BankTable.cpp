@@ -1,6 +1,6 @@
-#include "BankTable.h"
+#include "radclone/model/BankTable.h"
 
-#include "cmcEeprom.h"
+#include "radclone/core/cmcEeprom.h"
 
 namespace banktable {
 

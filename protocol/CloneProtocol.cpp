@@ -1,6 +1,6 @@
-#include "CloneProtocol.h"
+#include "protocol/CloneProtocol.h"
 
-#include "HexDigits.h"
+#include "protocol/HexDigits.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "iuiSh_Common.h"
+#include "radclone/model/iuiSh_Common.h"
 
-#include "CellSyntax.h"
+#include "radclone/sheet/CellSyntax.h"
 
 namespace {
 

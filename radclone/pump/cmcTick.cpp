@@ -1,4 +1,4 @@
-#include "cmcTick.h"
+#include "radclone/pump/cmcTick.h"
 
 #include "platform/TickCount.h"
 

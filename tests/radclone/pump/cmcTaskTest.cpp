@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "cmcTask.h"
 #include "platform/ManualTimerService.h"
+#include "radclone/pump/cmcTask.h"
 
 using platform::ManualTimerService;
 

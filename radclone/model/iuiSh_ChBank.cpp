@@ -1,14 +1,14 @@
-#include "iuiSh_ChBank.h"
+#include "radclone/model/iuiSh_ChBank.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "BankTable.h"
-#include "CellSyntax.h"
-#include "EventNumbers.h"
-#include "ModelRules.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/sheet/CellSyntax.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 namespace {
 

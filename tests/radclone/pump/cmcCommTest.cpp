@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "cmcComm.h"
 #include "platform/ManualTimerService.h"
-#include "support/PtyPair.h"
+#include "radclone/pump/cmcComm.h"
+#include "tests/support/PtyPair.h"
 
 using platform::SerialErrorKind;
 using platform::StopBits;

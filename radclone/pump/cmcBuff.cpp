@@ -1,4 +1,4 @@
-#include "cmcBuff.h"
+#include "radclone/pump/cmcBuff.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AddressRange.h"
+#include "protocol/AddressRange.h"
 
 // The bytes on the cloning cable: frame texts and builders, the frame collector, the checks a
 // receiver applies and the result codes. Shared by the clone driver, radiosim and the tests.

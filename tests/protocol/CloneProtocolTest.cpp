@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CloneProtocol.h"
-#include "ModelConstants.h"
+#include "protocol/CloneProtocol.h"
+#include "radclone/core/ModelConstants.h"
 
 using namespace clonewire;
 

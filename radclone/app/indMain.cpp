@@ -1,15 +1,15 @@
-#include "indMain.h"
+#include "radclone/app/indMain.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "BankTable.h"
-#include "EventNumbers.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 indMain::indMain(const Services& services) : cuiMain(services) {
     InitConstants();

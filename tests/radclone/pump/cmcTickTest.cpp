@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cmcTick.h"
 #include "platform/ManualTimerService.h"
+#include "radclone/pump/cmcTick.h"
 
 TEST(cmcTick, CountsDownAcrossAWrapOfTheTickCounterAndStopsAtZero) {
     platform::ManualTimerService clock(0xFFFFFF00u);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cmcBuff.h"
-#include "cmcTask.h"
 #include "platform/SerialDevice.h"
 #include "platform/TimerService.h"
+#include "radclone/pump/cmcBuff.h"
+#include "radclone/pump/cmcTask.h"
 
 // One serial port that never waits: Read takes what has arrived, Send queues the bytes and a
 // writer task hands them to the driver in chunks while the driver's own queue is empty.

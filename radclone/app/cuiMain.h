@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "AddressRange.h"
-#include "CloneChecks.h"
-#include "cmcEeprom.h"
-#include "cmcEvent.h"
-#include "cmcTask.h"
-#include "cmcTick.h"
 #include "platform/Dialogs.h"
+#include "protocol/AddressRange.h"
+#include "radclone/clone/CloneChecks.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/pump/cmcTask.h"
+#include "radclone/pump/cmcTick.h"
+#include "radclone/sheet/cmcEvent.h"
 
 class cmcClnFile;
 class cmcEvMan;

@@ -1,4 +1,4 @@
-#include "cmcComm.h"
+#include "radclone/pump/cmcComm.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "cuiSheet.h"
+#include "radclone/sheet/cuiSheet.h"
 
 // The parts of a sheet descriptor '[Class]RecordBase,Parameter'.
 struct datSheetDescriptor {

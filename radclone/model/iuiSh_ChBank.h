@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "cuiSheet.h"
+#include "radclone/sheet/cuiSheet.h"
 
 struct cmcEvent;
 

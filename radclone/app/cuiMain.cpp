@@ -1,4 +1,4 @@
-#include "cuiMain.h"
+#include "radclone/app/cuiMain.h"
 
 #include <unistd.h>
 
@@ -7,18 +7,18 @@
 #include <climits>
 #include <filesystem>
 
-#include "EventNumbers.h"
-#include "MainView.h"
-#include "ModelConstants.h"
-#include "ModelRules.h"
-#include "TextFormat.h"
-#include "cmcClnFile.h"
-#include "cmcEvMan.h"
-#include "cmcGTex.h"
-#include "indCloneMan.h"
-#include "indEnviron.h"
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/app/MainView.h"
+#include "radclone/clone/indCloneMan.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/TextFormat.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcEvMan.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cuiMain.h"
+#include "radclone/app/cuiMain.h"
 
 // The main controller of the VR-6600LX: its constants, address ranges, image checks, the two
 // model types with their initial images, and maker mode.

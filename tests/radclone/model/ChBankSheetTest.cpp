@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "BankTable.h"
-#include "CellNames.h"
-#include "EventNumbers.h"
-#include "SheetTestSupport.h"
-#include "SheetText.h"
-#include "cmcEvMan.h"
-#include "iuiSh_ChBank.h"
 #include "platform/ManualTimerService.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/model/iuiSh_ChBank.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/SheetText.h"
+#include "radclone/sheet/cmcEvMan.h"
+#include "tests/radclone/sheet/SheetTestSupport.h"
 
 namespace {
 

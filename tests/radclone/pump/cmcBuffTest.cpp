@@ -3,7 +3,7 @@
 #include <deque>
 #include <random>
 
-#include "cmcBuff.h"
+#include "radclone/pump/cmcBuff.h"
 
 TEST(cmcBuff, GrowsByAQuarterOfTheOldLengthAndFillsWithZero) {
     cmcBuff b;

@@ -1,4 +1,4 @@
-#include "cmcTask.h"
+#include "radclone/pump/cmcTask.h"
 
 cmcTask::cmcTask(platform::TimerService& timers) : timer_(timers.CreateTimer([this] { Tick(); })) {}
 
