@@ -160,6 +160,9 @@ void RadioSim::Step(uint64_t nowMs) {
         ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         OnBytes(buffer, static_cast<int>(n));
+        // What could go out goes before the next read: output still queued when a new exchange
+        // starts counts as abandoned.
+        Flush();
     }
     Flush();
 }
