@@ -240,7 +240,7 @@ void cuiMain::New() {
     current_.Assign(initial_);
     fileName_.clear();
     Reset();
-    for (int bank = 0; bank < model::kBanks; ++bank)
+    for (int bank = 0; bank < memmap::kBanks; ++bank)
         s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
@@ -41,7 +42,7 @@ constexpr FaultName kFaults[] = {
     {"hangup", Fault::Hangup},
 };
 
-constexpr int32_t kOutsideAddress = 0x1E00;
+constexpr int32_t kOutsideAddress = memmap::kLastClonedAddress + 1;
 
 int BaudOf(bool high) {
     return high ? kBaudHigh : kBaudNormal;
@@ -85,7 +86,7 @@ Bytes DefaultIdentity() {
 
 RadioSim::RadioSim(Options options) : options_(std::move(options)), collector_(kDataOverflow) {
     if (options_.identity.empty()) options_.identity = DefaultIdentity();
-    if (options_.image.empty()) options_.image.assign(0x2000, 0xFF);
+    if (options_.image.empty()) options_.image.assign(memmap::kEepromSize, 0xFF);
     if (options_.blockSize < 2) options_.blockSize = 2;
     stats_.image = options_.image;
     stats_.baud = BaudOf(options_.startHigh);
