@@ -6,6 +6,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScreen.h"
 #include "platform/qt/QtTimerService.h"
+#include "radclone/core/DataFiles.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        RadcloneProgram program({dialogs, timers, screen, platform::ProgramDirectory()},
+        RadcloneProgram program({dialogs, timers, screen, RadcloneDataDirectory()},
                                 std::vector<std::string>(argv, argv + argc));
         if (program.IsFirstInstance()) {
             dialogs.SetOwner(&program.Window());

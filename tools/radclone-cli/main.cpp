@@ -13,6 +13,7 @@
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/DataFiles.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
@@ -67,7 +68,7 @@ const char kUsage[] =
 struct Globals {
     cmcGTex overlay;
     platform::StderrDialogs dialogs;
-    Globals() { overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL"); }
+    Globals() { overlay.SetFileName(RadcloneDataDirectory() + "RADCLONE.OVL"); }
 };
 
 // radclone checks an opened image against the image it is editing; right after start that is
@@ -76,7 +77,7 @@ void LoadStartImage(Globals& g, cmcEeprom& image) {
     cmcClnFile file(g.overlay, g.dialogs);
     model::PrepareCloneFile(file, &image);
     AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
-    std::string path = platform::ProgramDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
+    std::string path = RadcloneDataDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
     if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
 }
 

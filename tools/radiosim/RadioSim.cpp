@@ -12,6 +12,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/DataFiles.h"
 #include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
@@ -358,8 +359,7 @@ void RadioSim::SaveImage() {
     image.SetSize(static_cast<int32_t>(stats_.image.size()));
     image.SetBlock(0, stats_.image.data(), static_cast<int32_t>(stats_.image.size()));
     cmcGTex overlay;
-    overlay.SetFileName(options_.overlayPath.empty() ? platform::ProgramDirectory() + "RADCLONE.OVL"
-                                                     : options_.overlayPath);
+    overlay.SetFileName(options_.overlayPath.empty() ? RadcloneDataDirectory() + "RADCLONE.OVL" : options_.overlayPath);
     platform::StderrDialogs dialogs;
     cmcClnFile file(overlay, dialogs);
     model::PrepareCloneFile(file, &image);
