@@ -17,8 +17,10 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiSheet.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -70,7 +72,40 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
 }
 
 cuiMain::~cuiMain() {
+    CloseSheet();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
+}
+
+bool cuiMain::OpenSheet(const std::string& descriptor) {
+    if (!view_) return false;
+    const datSheetDescriptor d = ParseSheetDescriptor(descriptor);
+    if (d.recordBase.empty() || !s_.overlay.HasKey(d.recordBase + "_Cells") ||
+        !s_.overlay.HasKey(d.recordBase + "_Style") || !s_.overlay.HasKey(d.recordBase + "_BasicCell")) {
+        s_.dialogs.MessageBox(Text("GI_Mess_UnknownSheet") + descriptor, Text("GI_Sys_AppTitle"), MsgIcon::Error,
+                              MsgButtons::Ok);
+        return false;
+    }
+    CloseSheet();
+    sheetEnv_.fontPercentage = s_.environ.FontSizePercentage();
+    sheetEnv_.pmrSelected = ModelType() == 1;
+    sheetEnv_.image = &current_;
+    sheetEnv_.events = &s_.events;
+    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), sheetEnv_);
+    sheet_->SetPopups(view_->Popups());
+    sheet_->Build();
+    view_->ShowSheet(sheet_.get());
+    return true;
+}
+
+void cuiMain::DetachView() {
+    CloseSheet();
+    view_ = nullptr;
+}
+
+void cuiMain::CloseSheet() {
+    if (!sheet_) return;
+    if (view_) view_->ShowSheet(nullptr);
+    sheet_.reset();
 }
 
 void cuiMain::OnEvent(void* context, const cmcEvent& event) {
@@ -119,6 +154,9 @@ void cuiMain::BuildUi(MainView& view) {
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
+    // Until the tree opens sheets, one can be named on the command line.
+    for (size_t i = 0; i + 1 < arguments_.size(); ++i)
+        if (arguments_[i] == "--sheet") OpenSheet(arguments_[i + 1]);
 }
 
 void cuiMain::RebuildTree() {

@@ -13,8 +13,10 @@
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
 #include "radclone/sheet/cmcEvent.h"
+#include "radclone/sheet/datSheetEnv.h"
 
 class cmcClnFile;
+class cuiSheet;
 class cmcEvMan;
 struct dst_CDrv_Result;
 class cmcGTex;
@@ -75,6 +77,15 @@ public:
     void EnterMakerMode();
     void CloneRead();
     void CloneInfo();
+    // Shows the sheet a descriptor names ('[Class]RecordBase,Parameter'); false, with a message,
+    // when the overlay has no such sheet.
+    bool OpenSheet(const std::string& descriptor);
+    void CloseSheet();
+    // The window is going away: nothing may be shown in it any more.
+    void DetachView();
+    cuiSheet* CurrentSheet() const { return sheet_.get(); }
+    // What sheets read from the program: image, model type, font size, events, codec.
+    datSheetEnv& SheetEnv() { return sheetEnv_; }
 
     // Asks about unsaved changes; the answer is Yes when there is nothing to save.
     platform::MsgAnswer SaveChangesPrompt(bool otherFile);
@@ -148,6 +159,8 @@ protected:
     cmcEeprom current_, initial_, saved_, compare_;
     std::unique_ptr<cmcTick> dataCheck_;
     std::unique_ptr<CloneSession> session_;
+    datSheetEnv sheetEnv_;
+    std::unique_ptr<cuiSheet> sheet_;
     cmcTask::Ptr task_;
 
 private:

@@ -19,6 +19,8 @@
 #include "radclone/sheet/FormFont.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/SheetView.h"
+#include "radclone/ui/cuiGrid.h"
 
 using platform::ToQString;
 
@@ -60,7 +62,18 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
 }
 
 TForm1::~TForm1() {
+    controller_.DetachView();
     events_.Unsubscribe(&TForm1::OnEvent, this);
+}
+
+void TForm1::ShowSheet(cuiSheet* sheet) {
+    delete sheetView_;
+    sheetView_ = nullptr;
+    keyHint_->setVisible(sheet == nullptr);
+    if (!sheet) return;
+    sheetView_ = new SheetView(*sheet, nullptr, sheetPanel_);
+    static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
+    sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
@@ -84,7 +97,9 @@ void TForm1::BuildPanels() {
     sheetPanel_ = MakePanel(splitter_);
     // Until a sheet is shown, the panel tells what can be done from the keyboard.
     auto* layout = new QVBoxLayout(sheetPanel_);
-    layout->addWidget(MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_), 0, Qt::AlignCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
+    layout->addWidget(keyHint_, 0, Qt::AlignCenter);
     splitter_->addWidget(treePanel_);
     splitter_->addWidget(sheetPanel_);
     splitter_->setStretchFactor(0, 0);

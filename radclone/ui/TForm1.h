@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 
+#include "platform/qt/QtCanvas.h"
 #include "radclone/app/MainView.h"
 #include "radclone/sheet/cmcEvent.h"
 
 class CloneProgressWindow;
+class SheetView;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -33,6 +35,10 @@ public:
     void ShowMakerPanel(const std::string& text) override;
     CloneProgressView* CloneProgress() override;
     CloneProgressWindow* CloneProgressWidget() const { return cloneProgress_; }
+    void ShowSheet(cuiSheet* sheet) override;
+    const platform::TextMeasurer& Measurer() const override { return measurer_; }
+    // The panel of the shown sheet, or nullptr.
+    SheetView* CurrentSheetView() const { return sheetView_; }
 
     QFrame* TreePanel() const { return treePanel_; }
     QFrame* SheetPanel() const { return sheetPanel_; }
@@ -63,5 +69,8 @@ private:
     QLabel* messagePanel_ = nullptr;
     QLabel* makerPanel_ = nullptr;
     CloneProgressWindow* cloneProgress_ = nullptr;
+    QWidget* keyHint_ = nullptr;
+    SheetView* sheetView_ = nullptr;
+    platform::QtTextMeasurer measurer_;
     bool closed_ = false;
 };
