@@ -148,6 +148,7 @@ void cuiMain::BuildUi(MainView& view) {
     LoadInitialImage();
     current_.Assign(initial_);
     Reset();
+    ResetHistory();
     compare_.Assign(initial_);
     s_.events.SendEvent(EvNo::RefreshMenusToolbar);
     RebuildTree();
@@ -244,7 +245,62 @@ void cuiMain::RestartDataCheck() {
     dataCheck_->Start(250);
 }
 
+void cuiMain::ResetHistory() {
+    undo_.clear();
+    redo_.clear();
+    shadow_.assign(current_.Buffer(), current_.Buffer() + current_.GetSize());
+}
+
+bool cuiMain::TrackChanges() {
+    if (std::equal(shadow_.begin(), shadow_.end(), current_.Buffer()) &&
+        shadow_.size() == static_cast<size_t>(current_.GetSize()))
+        return false;
+    undo_.push_back(std::move(shadow_));
+    if (undo_.size() > kUndoSteps) undo_.erase(undo_.begin());
+    redo_.clear();
+    shadow_.assign(current_.Buffer(), current_.Buffer() + current_.GetSize());
+    IsModified();
+    RestartDataCheck();
+    return true;
+}
+
+bool cuiMain::CanUndo() {
+    TrackChanges();
+    return !undo_.empty();
+}
+
+void cuiMain::ShowHistoryStep(const std::vector<uint8_t>& image) {
+    s_.events.SendEvent(EvNo::ClosePopups);
+    current_.SetBlock(0, image.data(), static_cast<int32_t>(image.size()));
+    shadow_ = image;
+    modified_ = !current_.Equals(saved_);
+    UpdateCaption();
+    RestartDataCheck();
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    s_.events.SendEvent(EvNo::RedrawAllLabelled);
+}
+
+bool cuiMain::Undo() {
+    if (!CanUndo()) return false;
+    redo_.push_back(shadow_);
+    std::vector<uint8_t> image = std::move(undo_.back());
+    undo_.pop_back();
+    ShowHistoryStep(image);
+    return true;
+}
+
+bool cuiMain::Redo() {
+    TrackChanges();
+    if (redo_.empty()) return false;
+    undo_.push_back(shadow_);
+    std::vector<uint8_t> image = std::move(redo_.back());
+    redo_.pop_back();
+    ShowHistoryStep(image);
+    return true;
+}
+
 void cuiMain::PeriodicTask() {
+    TrackChanges();
     if (dataCheck_ && dataCheck_->Remaining() == 0) {
         dataCheck_.reset();
         int errors = 0, warnings = 0;
@@ -278,6 +334,7 @@ void cuiMain::New() {
     current_.Assign(initial_);
     fileName_.clear();
     Reset();
+    ResetHistory();
     for (int bank = 0; bank < memmap::kBanks; ++bank)
         s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
 }
@@ -313,6 +370,7 @@ bool cuiMain::OpenFile(const std::string& rawPath) {
     current_.Assign(scratch);
     AfterImageLoaded(current_);
     Reset();
+    ResetHistory();
     s_.events.SendEvent(EvNo::RebuildChannelTree);
     return true;
 }
@@ -372,6 +430,7 @@ void cuiMain::ChangeModel(uint8_t type, bool ask) {
         current_.Assign(initial_);
         fileName_.clear();
         Reset();
+        ResetHistory();
     }
     RebuildTree();
 }
@@ -407,6 +466,7 @@ void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);
+    ResetHistory();
     // A freshly read image counts as unsaved.
     modified_ = true;
     fileName_.clear();

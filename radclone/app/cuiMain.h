@@ -96,6 +96,16 @@ public:
 
     // After a cell change: sets the modified flag when the image differs from the saved one.
     bool IsModified();
+
+    // Undo and redo of every change made to the image since it was loaded, made new or read.
+    static constexpr size_t kUndoSteps = 200;
+    bool Undo();
+    bool Redo();
+    bool CanUndo();
+    bool CanRedo() const { return !redo_.empty(); }
+    // Takes a change of the image made since the last look into the history; true when there was
+    // one. The periodic task looks every tick, so one held key makes one step.
+    bool TrackChanges();
     bool IsUntitled() const { return fileName_.empty(); }
     // Restarts the countdown of the deferred data check.
     void RestartDataCheck();
@@ -123,6 +133,10 @@ public:
 protected:
     // Resets change tracking: the saved image becomes the current one.
     void Reset();
+    // A fresh history: the current image is where undo stops.
+    void ResetHistory();
+    // The image became `image` by undo or redo.
+    void ShowHistoryStep(const std::vector<uint8_t>& image);
     void UpdateCaption();
     // Loads a clone file into image with this model's words, revision and the given coverage.
     // A clone file object for image with this model's words and map revision.
@@ -161,6 +175,8 @@ protected:
     std::unique_ptr<CloneSession> session_;
     datSheetEnv sheetEnv_;
     std::unique_ptr<cuiSheet> sheet_;
+    std::vector<std::vector<uint8_t>> undo_, redo_;
+    std::vector<uint8_t> shadow_;  // the image as the history last saw it
     cmcTask::Ptr task_;
 
 private:

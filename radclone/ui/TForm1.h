@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "platform/qt/QtCanvas.h"
 #include "radclone/app/MainView.h"
@@ -8,6 +9,7 @@
 
 class CloneProgressWindow;
 class SheetView;
+class CellPopupWindows;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -37,6 +39,8 @@ public:
     CloneProgressWindow* CloneProgressWidget() const { return cloneProgress_; }
     void ShowSheet(cuiSheet* sheet) override;
     const platform::TextMeasurer& Measurer() const override { return measurer_; }
+    CellPopups* Popups() override;
+    CellPopupWindows* PopupWindows() const { return popups_.get(); }
     // The panel of the shown sheet, or nullptr.
     SheetView* CurrentSheetView() const { return sheetView_; }
 
@@ -72,5 +76,6 @@ private:
     QWidget* keyHint_ = nullptr;
     SheetView* sheetView_ = nullptr;
     platform::QtTextMeasurer measurer_;
+    std::unique_ptr<CellPopupWindows> popups_;
     bool closed_ = false;
 };
