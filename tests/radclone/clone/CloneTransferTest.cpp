@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/radclone/clone/CloneRig.h"
 
@@ -48,6 +49,20 @@ TEST(CloneTransfer, InformationReadsTheIdentityAtNormalSpeed) {
     EXPECT_EQ(s.infoRequests, 1);
     EXPECT_EQ(s.baud, 9600);
     EXPECT_TRUE(rig.dialogs.Boxes().empty());
+}
+
+TEST(CloneTransfer, AnOrdinaryUserClonesOverAPseudoTerminal) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "38400" : "9600");
+        CloneRig rig(SimWith(CloneRig::SampleImage()));
+        ASSERT_EQ(chmod(rig.sim.DevicePath().c_str(), 0666), 0);
+        const int code = testing_support::AsUnprivilegedUser([&] {
+            rig.SetHighSpeed(high);  // the speed switch closes the port and opens it again
+            rig.Connect();
+            return rig.Run() ? rig.outcome.code : 100;
+        });
+        EXPECT_EQ(code, 0);
+    }
 }
 
 TEST(CloneTransfer, ReadBringsTheRadioImageAtBothSpeeds) {
