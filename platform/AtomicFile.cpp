@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/ProgramInfo.h"
@@ -27,16 +29,45 @@ bool WriteAll(int fd, const std::string& content) {
     return true;
 }
 
+constexpr int kMaxLinks = 40;
+
 }  // namespace
 
-WriteResult WriteFileAtomically(const std::string& path, const std::string& content, bool createDirectories) {
-    struct stat st {};
-    if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return WriteResult::CannotCreate;
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+std::string FollowLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n < 0) return at;
+        link.resize(static_cast<size_t>(n));
+        at = !link.empty() && link[0] == '/' ? link : DirectoryOf(at) + link;
     }
+    return {};
+}
+
+std::string OutputFileProblem(const std::string& path) {
+    if (path.empty()) return "no file name";
+    const std::string target = FollowLinks(path);
+    if (target.empty()) return "symbolic links go round in a circle";
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "is a folder";
+        if (!S_ISREG(st.st_mode)) return "is a device, FIFO or socket, not a regular file";
+    }
+    const std::string dir = DirectoryOf(target);
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+WriteResult WriteFileAtomically(const std::string& path, const std::string& content, bool createDirectories) {
+    const std::string target = FollowLinks(path);
+    if (path.empty() || target.empty()) return WriteResult::CannotCreate;
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A rename would put a plain file in the place of a device node, FIFO or socket.
+    if (exists && !S_ISREG(st.st_mode)) return WriteResult::CannotCreate;
     std::string dir = DirectoryOf(target);
     if (createDirectories && !dir.empty()) {
         std::error_code ec;
@@ -48,7 +79,7 @@ WriteResult WriteFileAtomically(const std::string& path, const std::string& cont
     if (fd < 0) return WriteResult::CannotCreate;
 
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);

@@ -130,6 +130,19 @@ int cmcClnFile::Save(const std::string& path, const AddressRanges& ranges) {
 
 int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) {
     if (!image_) return kFileOpen;
+    switch (platform::WriteFileAtomically(path, Text(ranges))) {
+        case platform::WriteResult::Ok:
+            return kOk;
+        case platform::WriteResult::CannotCreate:
+            return kFileOpen;
+        case platform::WriteResult::WriteFailed:
+            break;
+    }
+    return kFileAccess;
+}
+
+std::string cmcClnFile::Text(const AddressRanges& ranges) const {
+    if (!image_) return {};
     std::string comment = comment_;
     for (char& c : comment)
         if (c == '\n' || c == '\r') c = ' ';
@@ -152,15 +165,7 @@ int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) 
             a += n;
         }
     }
-    switch (platform::WriteFileAtomically(path, text)) {
-        case platform::WriteResult::Ok:
-            return kOk;
-        case platform::WriteResult::CannotCreate:
-            return kFileOpen;
-        case platform::WriteResult::WriteFailed:
-            break;
-    }
-    return kFileAccess;
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -44,6 +44,8 @@ public:
     int MapRevision() const { return mapRevision_; }
 
     int Save(const std::string& path, const AddressRanges& ranges);
+    // The text Save writes.
+    std::string Text(const AddressRanges& ranges) const;
     int Load(const std::string& path, const AddressRanges* ranges);
     int CheckCoverage(const AddressRanges* ranges);
     void ShowMessage(int code);

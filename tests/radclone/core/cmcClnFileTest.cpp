@@ -325,8 +325,15 @@ TEST_F(ClnFileTest, SaveIntoAMissingFolderGivesCode1AndCreatesNothing) {
     auto f = Make(image_);
     EXPECT_EQ(f.Save(dir_.File("no/such/dir/x.cln"), model::RangeTable(model::kRangeFileSave)), 1);
     EXPECT_EQ(f.Save(dir_.Path(), model::RangeTable(model::kRangeFileSave)), 1);
-    ASSERT_EQ(dialogs_.Boxes().size(), 2u);
+    // A FIFO stays a FIFO: Save As onto it is refused like a folder.
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(f.Save(fifo, model::RangeTable(model::kRangeFileSave)), 1);
+    struct stat st {};
+    EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    ASSERT_EQ(dialogs_.Boxes().size(), 3u);
     EXPECT_EQ(dialogs_.Boxes()[0].text, Message(1));
+    EXPECT_EQ(dialogs_.Boxes()[2].text, Message(1));
 }
 
 // A save that fails half-way must not destroy the file it was replacing.
