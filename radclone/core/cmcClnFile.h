@@ -55,6 +55,8 @@ public:
 
     static constexpr int kFormatKind = 1;
     static constexpr int kBytesPerLine = 16;
+    // A real clone file is some 19 KB; anything past this is refused before it is read to the end.
+    static constexpr size_t kMaxFileBytes = 4 << 20;
 
 private:
     class LineReader;

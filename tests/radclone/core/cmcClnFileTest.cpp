@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -292,6 +293,34 @@ TEST_F(ClnFileTest, FilesThatCannotBeOpenedGiveCode1) {
         EXPECT_EQ(f.Load(p, nullptr), 1) << p;
         EXPECT_EQ(image_.GetByte(100), 0x42);
     }
+}
+
+// Input that never ends a line, or far larger than any clone file, is refused at once; a pipe
+// still loads once its writer comes.
+TEST_F(ClnFileTest, EndlessOrHugeFilesAreRefusedQuicklyAndAPipeStillLoads) {
+    const std::string good = GoodText();
+    const std::string huge = dir_.Write("huge.cln", good);
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{8} << 30), 0);  // sparse
+    std::string manyLines = good;
+    while (manyLines.size() <= cmcClnFile::kMaxFileBytes) manyLines += good.substr(good.find("\n0000") + 1);
+    const std::string paths[] = {"/dev/zero", huge, dir_.Write("many.cln", manyLines)};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        image_.Fill(0x42);
+        auto f = Make(image_);
+        EXPECT_EQ(f.Load(path, nullptr), cmcClnFile::kFormat);
+        EXPECT_EQ(image_.GetByte(100), 0x42);
+    }
+    EXPECT_EQ(
+        Make(image_).Load(dir_.Write("fewer.cln", manyLines.substr(0, manyLines.rfind('\n', 1 << 20) + 1)), nullptr),
+        cmcClnFile::kOk);
+
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(fifo) << good; });
+    auto f = Make(image_);
+    EXPECT_EQ(f.Load(fifo, nullptr), cmcClnFile::kOk);
+    writer.join();
 }
 
 TEST_F(ClnFileTest, ModelCheckOfTheOwnerDecides) {
