@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/ProgramInfo.h"
 
@@ -31,7 +32,37 @@ bool WriteAll(int fd, const std::string& content) {
 
 constexpr int kMaxLinks = 40;
 
+std::function<void(const std::string&)>& Observer() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+void Observe(const std::string& step) {
+    if (Observer()) Observer()(step);
+}
+
+bool SyncFile(int fd, const std::string& name) {
+    Observe("sync " + name);
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EINVAL;  // a file system that cannot sync has nothing to flush
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = SyncFile(fd, dir.empty() ? "./" : dir);
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
+
+void SetDurableWriteObserver(std::function<void(const std::string& step)> observer) {
+    Observer() = std::move(observer);
+}
 
 std::string FollowLinks(const std::string& path) {
     std::string at = path;
@@ -88,11 +119,18 @@ WriteResult WriteFileAtomically(const std::string& path, const std::string& cont
     }
     ::fchmod(fd, mode);
 
-    bool ok = WriteAll(fd, content);
+    bool ok = WriteAll(fd, content) && SyncFile(fd, tmp);
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return WriteResult::Ok;
-    ::unlink(tmp.c_str());
-    return WriteResult::WriteFailed;
+    if (ok) {
+        Observe("rename " + tmp + " " + target);
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return WriteResult::WriteFailed;
+    }
+    // Without this the rename itself may be lost, and the old file come back.
+    return SyncFolder(dir) ? WriteResult::Ok : WriteResult::WriteFailed;
 }
 
 }  // namespace platform

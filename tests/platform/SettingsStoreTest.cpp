@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
@@ -68,6 +69,22 @@ TEST_F(RegistryTest, AtomicWriteLeavesTheOldFileWhenItCannotFinish) {
     EXPECT_EQ(WriteFileAtomically(dir_.File("missing/f"), "x"), WriteResult::CannotCreate);
     EXPECT_EQ(WriteFileAtomically(dir_.File("made/deep/f"), "x", true), WriteResult::Ok);
     EXPECT_EQ(ReadFile(dir_.File("made/deep/f")), "x");
+}
+
+// A power loss cannot be staged here; what makes a replace survive one is the order of the
+// flushes: the new content before the rename, the folder after it.
+TEST_F(RegistryTest, AReplaceFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
+    const std::string path = dir_.Write("f", "old");
+    std::vector<std::string> steps;
+    SetDurableWriteObserver([&](const std::string& step) { steps.push_back(step); });
+    EXPECT_EQ(WriteFileAtomically(path, "new"), WriteResult::Ok);
+    SetDurableWriteObserver(nullptr);
+    ASSERT_EQ(steps.size(), 3u);
+    const std::string tmp = steps[0].substr(5);
+    EXPECT_EQ(steps[0].rfind("sync " + dir_.Path() + "/.f.", 0), 0u) << steps[0];
+    EXPECT_EQ(steps[1], "rename " + tmp + " " + path);
+    EXPECT_EQ(steps[2], "sync " + dir_.Path() + "/");
+    EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST_F(RegistryTest, OnlyARegularFileIsReplacedAndALinkIsFollowedToIt) {
