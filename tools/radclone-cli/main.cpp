@@ -2,6 +2,8 @@
 // Same libraries, same checks and the same message texts as the windowed program; messages go
 // to stderr and the result code is the exit status.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,8 @@ const char kUsage[] =
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
     "  read --port N | --device PATH [--high-speed] -o FILE\n"
-    "                 Read the radio's memory and save it as the clone file FILE.\n"
+    "                 Read the radio's memory and save it as the clone file FILE (- for standard\n"
+    "                 output). Only a regular file is replaced; a link is followed to one.\n"
     "  write --port N | --device PATH [--high-speed] [--maker] [--yes] FILE\n"
     "                 Write the clone file FILE into the radio (0x0100-0x1DFF and 0x006C-0x0074;\n"
     "                 with --maker the whole 0x0000-0x1DFF). Prints what it will send; when stdin\n"
@@ -68,7 +71,8 @@ const char kUsage[] =
 struct Globals {
     cmcGTex overlay;
     platform::StderrDialogs dialogs;
-    Globals() { overlay.SetFileName(RadcloneDataDirectory() + "RADCLONE.OVL"); }
+    std::string overlayPath = RadcloneDataDirectory() + "RADCLONE.OVL";
+    Globals() { overlay.SetFileName(overlayPath); }
 };
 
 // radclone checks an opened image against the image it is editing; right after start that is
@@ -95,6 +99,17 @@ int OpenFile(Globals& g, const std::string& path, cmcEeprom& current, cmcEeprom&
     return model::OpenCloneFile(file, path, scratch, model::RangeTable(model::kRangeFileLoad), checks);
 }
 
+// Every command needs radclone's texts; without them the first message would be an internal fault.
+std::string OverlayProblem(Globals& g) {
+    const std::string problem = g.overlay.OpenProblem();
+    if (problem.empty()) return {};
+    struct stat st {};
+    if (::stat(g.overlayPath.c_str(), &st) == 0) return "cannot read the overlay " + g.overlayPath + ": " + problem;
+    std::string where;
+    for (const std::string& dir : platform::DataDirectories("radclone")) where += (where.empty() ? "" : " or ") + dir;
+    return "the overlay RADCLONE.OVL is in neither " + where + "; reinstall radclone or put it beside radclone-cli";
+}
+
 int Check(Globals& g, const std::vector<std::string>& args) {
     if (args.size() != 1) {
         return UsageError("check", "expects exactly one FILE");
@@ -107,6 +122,8 @@ int Sheet(Globals& g, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         return UsageError("sheet", "expects a DESCRIPTOR and at most one FILE");
     }
+    if (std::string problem = SheetDescriptorProblem(args[0], g.overlay); !problem.empty())
+        return UsageError("sheet", problem);
     cmcEeprom current, scratch;
     if (args.size() == 2) {
         int code = OpenFile(g, args[1], current, scratch);
@@ -151,6 +168,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Globals g;
+    if (std::string problem = OverlayProblem(g); !problem.empty()) return UsageError("", problem);
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
