@@ -4,16 +4,39 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "radclone/app/indCellHost.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
+#include "radclone/model/indActiveCell.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cmcFCache.h"
 
-indMain::indMain(const Services& services) : cuiMain(services) {
+indMain::indMain(const Services& services)
+    : cuiMain(services),
+      lists_(std::make_unique<cmcFCache>(services.overlay)),
+      cellHost_(std::make_unique<indCellHost>(*this)),
+      activeCell_(std::make_unique<indActiveCell>(services.overlay, *lists_, *cellHost_)) {
     InitConstants();
     CreateImages();
+    activeCell_->SetImages(&current_, &initial_);
+}
+
+CellCodec indMain::ModelCodec() {
+    return activeCell_->AsCodec();
+}
+
+datSheetEnv indMain::SheetEnv() {
+    datSheetEnv env;
+    env.fontPercentage = s_.environ.FontSizePercentage();
+    env.pmrSelected = ModelType() == 1;
+    env.image = &current_;
+    env.events = &s_.events;
+    env.codec = activeCell_->AsCodec();
+    return env;
 }
 
 indMain::~indMain() = default;
