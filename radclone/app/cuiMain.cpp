@@ -19,6 +19,8 @@
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cuiSheet.h"
 
@@ -78,9 +80,7 @@ cuiMain::~cuiMain() {
 
 bool cuiMain::OpenSheet(const std::string& descriptor) {
     if (!view_) return false;
-    const datSheetDescriptor d = ParseSheetDescriptor(descriptor);
-    if (d.recordBase.empty() || !s_.overlay.HasKey(d.recordBase + "_Cells") ||
-        !s_.overlay.HasKey(d.recordBase + "_Style") || !s_.overlay.HasKey(d.recordBase + "_BasicCell")) {
+    if (!SheetDescriptorProblem(descriptor, s_.overlay).empty()) {
         s_.dialogs.MessageBox(Text("GI_Mess_UnknownSheet") + descriptor, Text("GI_Sys_AppTitle"), MsgIcon::Error,
                               MsgButtons::Ok);
         return false;
@@ -90,6 +90,7 @@ bool cuiMain::OpenSheet(const std::string& descriptor) {
     sheetEnv_.pmrSelected = ModelType() == 1;
     sheetEnv_.image = &current_;
     sheetEnv_.events = &s_.events;
+    sheetEnv_.codec = ModelCodec();
     sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), sheetEnv_);
     sheet_->SetPopups(view_->Popups());
     sheet_->Build();
@@ -166,14 +167,37 @@ void cuiMain::RebuildTree() {
     s_.events.SendEvent(EvNo::RebuildChannelTree);
 }
 
-// The data checks are cells of the overlay's check list, evaluated by the field codecs; until a
-// codec answers for them, every check passes.
+// The data checks are cells of the overlay's check list, each evaluated by the model's codec
+// with a fresh request; a mark it sets counts the cell's sheet as a warning or an error.
 void cuiMain::CheckData(int& errors, int& warnings) {
     errors = warnings = 0;
+    warningSheets_.clear();
+    errorSheets_.clear();
+    CellCodec codec = ModelCodec();
+    cmcCellParser parser(s_.overlay);
     for (int n = 0;; ++n) {
         std::string line = Text("GI_WarningCheckList", n);
         if (!line.empty() && line[0] == '#') break;
+        if (n >= kMaxCheckCells) break;
+        cmcCellCapsule capsule;
+        parser.ParseCellText(capsule, line, nullptr, nullptr);
+        if (capsule.label == kNoLabel) continue;
+        cmcCellObj request;
+        request.capsule = &capsule;
+        codec(request, false);
+        const std::string sheet = capsule.subText.value_or(capsule.CellText());
+        if (request.Has(cmcCellObj::kErrorMark)) {
+            ++errors;
+            errorSheets_.push_back(sheet);
+        } else if (request.Has(cmcCellObj::kWarningMark)) {
+            ++warnings;
+            warningSheets_.push_back(sheet);
+        }
     }
+}
+
+CellCodec cuiMain::ModelCodec() {
+    return PlaceholderCodec;
 }
 
 // ---------------------------------------------------------------------------------------------

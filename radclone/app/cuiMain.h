@@ -12,6 +12,7 @@
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
+#include "radclone/sheet/cmcCellObj.h"
 #include "radclone/sheet/cmcEvent.h"
 #include "radclone/sheet/datSheetEnv.h"
 
@@ -55,6 +56,8 @@ public:
     virtual void PrepareImage(cmcEeprom& image);
     virtual void PrepareImageForWrite(cmcEeprom& image);
     virtual void CheckData(int& errors, int& warnings);
+    // The codec the data check evaluates its cells with.
+    virtual CellCodec ModelCodec();
     virtual void LoadInitialImage();
     virtual bool CanCloneWrite() { return true; }
     virtual void CloneWrite();
@@ -114,6 +117,10 @@ public:
     const std::vector<std::string>& Arguments() const { return arguments_; }
 
     // --- state -----------------------------------------------------------------------------
+    cmcEvMan& Events() { return s_.events; }
+    cmcGTex& Overlay() { return s_.overlay; }
+    platform::Dialogs& Dialogs() { return s_.dialogs; }
+    indEnviron& Environ() { return s_.environ; }
     cmcEeprom& CurrentImage() { return current_; }
     cmcEeprom& InitialImage() { return initial_; }
     cmcEeprom& SavedImage() { return saved_; }
@@ -126,6 +133,10 @@ public:
     std::string Caption() const;
     int32_t ImageSize() const { return imageSize_; }
     bool DataCheckPending() const { return dataCheck_ != nullptr; }
+    // The sheets the last data check found warnings and errors on, for the tree's marks.
+    const std::vector<std::string>& WarningSheets() const { return warningSheets_; }
+    const std::vector<std::string>& ErrorSheets() const { return errorSheets_; }
+    static constexpr int kMaxCheckCells = 1000;
     indCloneMan& CloneManager() { return session_->Manager(); }
     // The radio's identity as the last clone connection reported it.
     const clonecheck::RadioIdentity& RadioIdentity() const { return session_->Identity(); }
@@ -172,6 +183,7 @@ protected:
 
     cmcEeprom current_, initial_, saved_, compare_;
     std::unique_ptr<cmcTick> dataCheck_;
+    std::vector<std::string> warningSheets_, errorSheets_;
     std::unique_ptr<CloneSession> session_;
     datSheetEnv sheetEnv_;
     std::unique_ptr<cuiSheet> sheet_;

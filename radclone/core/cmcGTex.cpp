@@ -244,10 +244,6 @@ std::string cmcGTex::GetText(const std::string& key, int n) {
     return text;
 }
 
-bool cmcGTex::HasKey(const std::string& key) {
-    return Find(key) != nullptr && open_;
-}
-
 std::string cmcGTex::GetRecordText(const std::string& key) {
     std::string result;
     for (int n = 0;; ++n) {

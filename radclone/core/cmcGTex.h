@@ -29,8 +29,6 @@ public:
     std::string GetText(const std::string& key, int n = 0);
     // The record's own lines joined with "\n", up to the first line that begins with '#'.
     std::string GetRecordText(const std::string& key);
-    // Whether the record exists; asking never fails (a source that cannot be read holds none).
-    bool HasKey(const std::string& key);
 
     static constexpr int kMaxLineChars = 8191;
     // Real overlays are tens of kilobytes; a file beyond this is no overlay.

@@ -170,7 +170,7 @@ void CellPopupWindows::CloseAll() {
 
 void CellPopupWindows::OpenSelectionPopup(const cmcCellObj& request, int32_t seekLabel, int32_t seekIndex,
                                           const std::string& recordBase) {
-    if (!request.sheet || !overlay_.HasKey(recordBase + "_Cells")) return;
+    if (!request.sheet || !overlay_.Contains(recordBase + "_Cells")) return;
     CloseAll();
     auto* window = new SheetPopupWindow(request, overlay_, measurer_, request.sheet->Env());
     window->Sheet().SetRecordBase(recordBase);
