@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kClWindowTextColor = 0x80000008;
-constexpr uint32_t kClBtnFace = 0x8000000F;
-
 bool Is(int32_t label, const char* name) {
     return label == ResolveLabel(name);
 }
@@ -28,7 +25,7 @@ void indCellHost::CellChanged() {
 }
 
 void indCellHost::StatusMessage(const std::string& text) {
-    main_.Events().SendEventText(EvNo::StatusText, kClWindowTextColor, kClBtnFace, text);
+    main_.Events().SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
 }
 
 void indCellHost::MessageBox(const std::string& key) {

@@ -16,7 +16,7 @@ struct CodecCall {
     cmcFCache& lists;
     int answer = cmcCellObj::kNothing;
     // The overlay line (key, line) that says why typed text was not taken; empty when it was.
-    std::string rejectKey;
+    std::string rejectKey{};
     int rejectLine = 0;
 
     int32_t Command() const { return r.command; }

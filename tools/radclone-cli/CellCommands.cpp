@@ -42,9 +42,6 @@ private:
     const cmcEeprom& image_;
 };
 
-    return false;
-}
-
 // The sheets of the navigation tree; without a tree in the overlay, the sheets it defines.
 std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
     std::vector<std::string> list;
@@ -83,6 +80,9 @@ struct OpenedSheet {
 // Loads FILE (or the blank LMR image) and lays out the sheet over it; a result code on failure.
 int OpenSheet(SheetCliContext& ctx, const std::string& command, const std::string& descriptor, const std::string* file,
               OpenedSheet& o) {
+    // The descriptor is judged before the file is read.
+    if (std::string problem = SheetDescriptorProblem(descriptor, ctx.overlay); !problem.empty())
+        return UsageError(command, problem + "; 'radclone-cli sheets [FILE]' lists the sheets");
     o.image.SetSize(model::kImageSize);
     if (file) {
         int code = ctx.open(*file, o.image);
@@ -91,8 +91,6 @@ int OpenSheet(SheetCliContext& ctx, const std::string& command, const std::strin
         ctx.loadStart(o.image);
     }
     const bool pmr = IsPmrImage(o.image);
-    if (std::string problem = SheetDescriptorProblem(descriptor, ctx.overlay); !problem.empty())
-        return UsageError(command, problem + "; 'radclone-cli sheets [FILE]' lists the sheets");
     o.host = std::make_unique<CliHost>(o.image);
     o.lists = std::make_unique<cmcFCache>(ctx.overlay);
     o.cells = std::make_unique<indActiveCell>(ctx.overlay, *o.lists, *o.host);
