@@ -411,7 +411,8 @@ void cuiGrid::focusInEvent(QFocusEvent* event) {
 
 void cuiGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    if (editor_->hasFocus()) return;
+    // The grid's own popup menu takes the focus only while it is open.
+    if (editor_->hasFocus() || event->reason() == Qt::PopupFocusReason) return;
     sheet_.FocusChanged(false);
 }
 

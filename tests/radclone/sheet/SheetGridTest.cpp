@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "radclone/sheet/BitFieldEditor.h"
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/CellPainter.h"
 #include "radclone/sheet/cuiMenu.h"
@@ -267,4 +268,70 @@ TEST(Menu, LineDepthMakesSubmenusAndTheCodecSetsStates) {
     EXPECT_FALSE(menu.Items()[1].enabled);
     menu.Click(menu.Items()[0].children[0], codec, nullptr, nullptr);
     EXPECT_EQ(clicked, 2);
+}
+
+TEST(BitField, GeneratedSheetHeadsEveryDigitAndTogglesAndCommitsOnce) {
+    struct Case {
+        int32_t first, last;
+        uint8_t style;
+        std::vector<std::string> headers;
+    } cases[] = {
+        {1, 10, 2, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}},
+        {1, 3, 4, {"B2", "B1", "B0"}},
+        {10, 12, 1, {"A", "B", "C"}},
+        {1, 3, 3, {"O", "G", "P"}},
+    };
+    cmcCellCapsule opener;
+    opener.label = ResolveLabel("CL_Mch_Text");
+    std::vector<std::string> committed;
+    SheetBench host(SheetBench::Sheet({Cell(0)}));
+    host.env.codec = [&](cmcCellObj& r, bool) {
+        if (r.inputKind == cmcCellObj::kPopupChoice && r.link && r.link->capsule->label == label::kFlex0)
+            committed.push_back(r.inputText);
+        return 0;
+    };
+    auto hostSheet = host.Build();
+    for (const Case& c : cases) {
+        cmcCellObj request;
+        request.capsule = &opener;
+        request.sheet = hostSheet.get();
+        // Digits 1 and 3 set: column n is bit 26 - n.
+        BitFieldEditor editor(request, (1 << 25) | (1 << 23), c.first, c.last, c.style, BitFieldEditor::kLetterO, "");
+        platform::FixedWidthTextMeasurer measurer;
+        datSheetEnv env;
+        cuiSheet sheet(*editor.PrivateStore(), measurer, env);
+        sheet.SetRecordBase(editor.SheetName());
+        sheet.SetCodec([&](cmcCellObj& r, bool allow) { return editor.Codec(r, allow); });
+        sheet.Build();
+        std::vector<std::string> headers;
+        for (int32_t col = 0; col < sheet.ColCount(); ++col)
+            if (!sheet.CapsuleAt(col, 1).CellText().empty()) headers.push_back(sheet.CapsuleAt(col, 1).CellText());
+        EXPECT_EQ(headers, c.headers) << "style " << int(c.style);
+        RecordingGrid grid(sheet);
+        sheet.AttachControl(&grid);
+        ASSERT_EQ(sheet.CapsuleAt(sheet.Col(), sheet.Row()).index, 1) << "the cursor starts on the first digit";
+        cmcCellObj read;
+        read.capsule = &sheet.CapsuleAt(sheet.Col(), sheet.Row());
+        editor.Codec(read, false);
+        EXPECT_EQ(read.outputText, "o");
+        sheet.KeyPress(cmcCellObj::kSpace);  // digit 1 off
+        sheet.MoveCursor(1, 0);
+        sheet.KeyPress(cmcCellObj::kSpace);  // digit 2 on
+        EXPECT_FALSE(editor.Bit(1));
+        EXPECT_TRUE(editor.Bit(2));
+        EXPECT_TRUE(editor.Bit(3));
+        committed.clear();
+        editor.Commit();
+        editor.Commit();
+        ASSERT_EQ(committed.size(), 1u) << "at most one commit";
+        EXPECT_EQ(committed[0], std::to_string((1 << 24) | (1 << 23)));
+    }
+    cmcCellObj request;
+    request.capsule = &opener;
+    request.sheet = hostSheet.get();
+    BitFieldEditor cancelled(request, 0, 1, 4, 0, BitFieldEditor::kCheckMark, "");
+    cancelled.Cancel();
+    committed.clear();
+    cancelled.Commit();
+    EXPECT_TRUE(committed.empty()) << "Cancel discards";
 }
