@@ -58,6 +58,9 @@ public:
     // Bytes taken (possibly fewer than asked, 0 when the queue is full), -1 on a real error.
     int Write(const uint8_t* bytes, int count);
     void Close();
+    // Clears the exclusive mode; a pty keeps it past close(), which would lock out the next
+    // unprivileged open.
+    void ReleaseExclusive();
 
     bool IsOpen() const { return fd_ >= 0; }
     const SerialError& LastError() const { return lastError_; }
