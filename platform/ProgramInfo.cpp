@@ -1,5 +1,6 @@
 #include "platform/ProgramInfo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -33,6 +34,15 @@ std::string ProgramFileName() {
 
 std::string ProgramDirectory() {
     return DirectoryOf(ProgramPath());
+}
+
+std::string DataDirectory(const std::string& marker, const std::string& package) {
+    const std::string own = ProgramDirectory();
+    struct stat st {};
+    if (::stat((own + marker).c_str(), &st) == 0) return own;
+    const std::string installed = own + "../share/" + package + "/";
+    if (::stat((installed + marker).c_str(), &st) == 0) return installed;
+    return own;
 }
 
 }  // namespace platform

@@ -60,14 +60,11 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
     lastDirectory_ = CurrentDirectory();
     task_ = cmcTask::Create(s_.timers);
     task_->SetCallback([this](cmcTask&) { PeriodicTask(); });
-    cloneMan_ = std::make_unique<indCloneMan>(s_.timers, s_.overlay, s_.dialogs);
-    cloneMan_->SetInfoHook(
-        [this](dst_CDrv_Result& r) { r.code = clonecheck::CheckRadioInfo(r, modelWord1_, identity_); });
-    cloneMan_->SetReadHook([this](dst_CDrv_Result& r) {
-        if (CheckImage(r.image, true) != 0)
-            r.code = clonewire::kBadImage;
-        else if (IsNewerData(r.image))
-            r.code = clonewire::kNewerData;
+    session_ = std::make_unique<CloneSession>(s_.timers, s_.overlay, s_.dialogs);
+    session_->SetImageCheck([this](const cmcEeprom& image) -> uint8_t {
+        if (CheckImage(image, true) != 0) return clonewire::kBadImage;
+        if (IsNewerData(image)) return clonewire::kNewerData;
+        return clonewire::kOk;
     });
     s_.events.Subscribe(&cuiMain::OnEvent, this);
 }
@@ -243,7 +240,7 @@ void cuiMain::New() {
     current_.Assign(initial_);
     fileName_.clear();
     Reset();
-    for (int bank = 0; bank < model::kBanks; ++bank)
+    for (int bank = 0; bank < memmap::kBanks; ++bank)
         s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
 }
 
@@ -357,21 +354,15 @@ void cuiMain::KeyTyped(char) {}
 // Clone commands. Every one connects first (radio information), then reads or writes; the
 // manager reports failures itself, so the completions act only on success.
 
-void cuiMain::PrepareCloneManager() {
-    cloneMan_->SetModelWords(modelWord1_, 0);
-    cloneMan_->SetPortNumber(s_.environ.ComPort());
-    cloneMan_->SetHighSpeed(s_.environ.ComSpeedHigh());
-    cloneMan_->SetProgressView(view_ ? view_->CloneProgress() : nullptr);
+void cuiMain::PrepareCloneSession() {
+    session_->SetLine({s_.environ.ComPort(), s_.environ.ComSpeedHigh(), modelWord1_, imageSize_});
+    CloneManager().SetProgressView(view_ ? view_->CloneProgress() : nullptr);
 }
 
 void cuiMain::CloneRead() {
-    if (SaveChangesPrompt(false) == MsgAnswer::Cancel || cloneMan_->IsBusy()) return;
-    PrepareCloneManager();
-    cloneMan_->Info([this](dst_CDrv_Result& r) {
-        if (r.code != clonewire::kOk || cloneMan_->IsBusy()) return;
-        cloneMan_->SetImageSize(imageSize_);
-        cloneMan_->Read(RangeTable(model::kRangeCloneRead), [this](dst_CDrv_Result& read) { CloneReadDone(read); });
-    });
+    if (SaveChangesPrompt(false) == MsgAnswer::Cancel || session_->IsBusy()) return;
+    PrepareCloneSession();
+    session_->Read(RangeTable(model::kRangeCloneRead), [this](dst_CDrv_Result& read) { CloneReadDone(read); });
 }
 
 void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
@@ -398,49 +389,44 @@ void cuiMain::CloneWrite() {
                               MsgButtons::Ok);
         return;
     }
-    if (cloneMan_->IsBusy()) return;
+    if (session_->IsBusy()) return;
     if (maker_ && s_.dialogs.MessageBox(RecordText("GI_Mess_Maker_Caution"), Text("GI_Sys_AppTitle"), MsgIcon::Warning,
                                         MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     if (s_.dialogs.MessageBox(RecordText("GI_Mess_Confirm_CloneWrite"), Text("GI_Sys_AppTitle"), MsgIcon::Warning,
                               MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
-    PrepareCloneManager();
-    cloneMan_->Info([this](dst_CDrv_Result& r) { CloneWriteConnected(r); });
+    PrepareCloneSession();
+    session_->Write(
+        current_, RangeTable(maker_ ? model::kRangeCloneRead : model::kRangeCloneWrite),
+        [this](cmcEeprom& copy) { return CloneWriteConnected(copy); },
+        [this](dst_CDrv_Result& written) {
+            if (written.code != clonewire::kOk) return;
+            s_.dialogs.MessageBox(RecordText("GI_Mess_CloneWrite_Succeeded"), Text("GI_Sys_AppTitle"),
+                                  MsgIcon::Information, MsgButtons::Ok);
+        });
 }
 
 // The copy sent is prepared; the image being edited, its file name and flags stay as they are.
 // Radios that report firmware 1.0 (identity byte 34 = 0x10) keep 0x006C-0x0074 and 0x1745-0x17C4
 // as the image holds them: no replacement blocks are known for those ranges.
-void cuiMain::CloneWriteConnected(dst_CDrv_Result& result) {
-    if (result.code != clonewire::kOk || cloneMan_->IsBusy()) return;
-    cmcEeprom copy;
-    copy.SetSize(imageSize_);
-    copy.Assign(current_);
-    cloneMan_->SetImageSize(imageSize_);
-    AddressRanges ranges = RangeTable(maker_ ? model::kRangeCloneRead : model::kRangeCloneWrite);
+bool cuiMain::CloneWriteConnected(cmcEeprom& copy) {
     PrepareImageForWrite(copy);
     PrepareImage(copy);
-    if (!HasChannelInUse(copy)) {
-        s_.dialogs.MessageBox(RecordText("GI_AppMess_CloneErr_NoActualCh"), Text("GI_Sys_AppTitle"), MsgIcon::Error,
-                              MsgButtons::Ok);
-        return;
-    }
-    cloneMan_->Write(copy, ranges, [this](dst_CDrv_Result& written) {
-        if (written.code != clonewire::kOk) return;
-        s_.dialogs.MessageBox(RecordText("GI_Mess_CloneWrite_Succeeded"), Text("GI_Sys_AppTitle"), MsgIcon::Information,
-                              MsgButtons::Ok);
-    });
+    if (HasChannelInUse(copy)) return true;
+    s_.dialogs.MessageBox(RecordText("GI_AppMess_CloneErr_NoActualCh"), Text("GI_Sys_AppTitle"), MsgIcon::Error,
+                          MsgButtons::Ok);
+    return false;
 }
 
 void cuiMain::CloneInfo() {
     s_.events.SendEvent(EvNo::ClosePopups);
-    if (cloneMan_->IsBusy()) return;
-    PrepareCloneManager();
-    cloneMan_->Info([this](dst_CDrv_Result& r) {
+    if (session_->IsBusy()) return;
+    PrepareCloneSession();
+    session_->Info([this](dst_CDrv_Result& r) {
         if (r.code != clonewire::kOk) return;
         // Until the information sheet can be shown, the identity is described in plain text.
-        s_.dialogs.MessageBox(clonecheck::IdentitySummary(s_.overlay, identity_), Text("GI_Sys_AppTitle"),
+        s_.dialogs.MessageBox(clonecheck::IdentitySummary(s_.overlay, RadioIdentity()), Text("GI_Sys_AppTitle"),
                               MsgIcon::Information, MsgButtons::Ok);
     });
 }

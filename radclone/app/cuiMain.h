@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "protocol/AddressRange.h"
 #include "radclone/clone/CloneChecks.h"
+#include "radclone/clone/CloneSession.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
@@ -15,7 +16,6 @@
 
 class cmcClnFile;
 class cmcEvMan;
-class indCloneMan;
 struct dst_CDrv_Result;
 class cmcGTex;
 class indEnviron;
@@ -56,7 +56,8 @@ public:
     virtual void LoadInitialImage();
     virtual bool CanCloneWrite() { return true; }
     virtual void CloneWrite();
-    virtual void CloneWriteConnected(dst_CDrv_Result& result);
+    // The radio has answered: prepares the copy that is sent; false withholds the write.
+    virtual bool CloneWriteConnected(cmcEeprom& copy);
     // Whether the image holds a channel in use; a clone write of one without any is refused.
     virtual bool HasChannelInUse(const cmcEeprom&) { return true; }
     virtual AddressRanges RangeTable(int kind);
@@ -104,9 +105,9 @@ public:
     std::string Caption() const;
     int32_t ImageSize() const { return imageSize_; }
     bool DataCheckPending() const { return dataCheck_ != nullptr; }
-    indCloneMan& CloneManager() { return *cloneMan_; }
+    indCloneMan& CloneManager() { return session_->Manager(); }
     // The radio's identity as the last clone connection reported it.
-    const clonecheck::RadioIdentity& RadioIdentity() const { return identity_; }
+    const clonecheck::RadioIdentity& RadioIdentity() const { return session_->Identity(); }
 
 protected:
     // Resets change tracking: the saved image becomes the current one.
@@ -119,7 +120,7 @@ protected:
     void PeriodicTask();
     void CreateImages();
     // Model word, port, speed and progress window for the next clone operation.
-    void PrepareCloneManager();
+    void PrepareCloneSession();
     void CloneReadDone(dst_CDrv_Result& result);
     virtual void HandleEvent(const cmcEvent& event);
     std::string Text(const char* key, int line = 0);
@@ -146,8 +147,7 @@ protected:
 
     cmcEeprom current_, initial_, saved_, compare_;
     std::unique_ptr<cmcTick> dataCheck_;
-    std::unique_ptr<indCloneMan> cloneMan_;
-    clonecheck::RadioIdentity identity_;
+    std::unique_ptr<CloneSession> session_;
     cmcTask::Ptr task_;
 
 private:

@@ -43,7 +43,8 @@ bool indMain::IsNewerData(const cmcEeprom& image) {
 }
 
 void indMain::AfterImageLoaded(cmcEeprom& image) {
-    ChangeModel(static_cast<uint8_t>((image.GetByte(0x0151) >> 4) & 1), false);
+    ChangeModel(static_cast<uint8_t>((image.GetByte(memmap::kModelTypeByte) >> memmap::kModelTypeBitPosition) & 1),
+                false);
     PrepareImage(image);
     s_.events.SendEvent(EvNo::RebuildChannelTree);
 }
@@ -76,7 +77,7 @@ void indMain::HandleEvent(const cmcEvent& event) {
 
 // The bank nodes of the tree follow the image: each is named after its bank.
 void indMain::CompleteChannelTree() {
-    for (int bank = 0; bank < model::kBanks; ++bank)
+    for (int bank = 0; bank < memmap::kBanks; ++bank)
         s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
     s_.events.SendEvent(EvNo::ChannelSheetTitle);
 }

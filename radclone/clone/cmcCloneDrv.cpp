@@ -375,12 +375,8 @@ void cmcCloneDrv::StepSendData() {
         int32_t address;
         int count;
         if (walker_->Next(address, count)) {
-            frameQueue_.AppendFill(dataPreamble_, kPreamble);
-            for (uint8_t b : {kPreamble, kPreamble, kRadioAddress, kPcAddress, static_cast<uint8_t>(kData)})
-                frameQueue_.Append(b);
-            std::string text = DataText(address, result_->image.Buffer() + address, count);
-            frameQueue_.Append(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
-            frameQueue_.Append(kFrameEnd);
+            const Bytes frame = DataFrame(address, result_->image.Buffer() + address, count, dataPreamble_);
+            frameQueue_.Append(frame.data(), static_cast<int32_t>(frame.size()));
             ++frameCount_;
             dataBytes_ += count;
         } else if (frameQueue_.Length() == 0) {

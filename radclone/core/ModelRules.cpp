@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
@@ -34,20 +35,20 @@ void PrepareCloneFile(cmcClnFile& file, cmcEeprom* image) {
 }
 
 bool IsImageOfThisRadio(const cmcEeprom& image, const cmcEeprom& current, bool withSignature) {
-    if (image.GetSize() < 0x0108 || !current.IsValidAddress(0x0108)) return false;
-    if ((image.GetByte(0) << 8 | image.GetByte(1)) != 0x2622) return false;
-    if (image.GetByte(2) != 1) return false;
-    if (current.GetByte(0x0108) != 1) return false;
+    using namespace memmap;
+    if (image.GetSize() < kMapValid || !current.IsValidAddress(kMapValid)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (image.GetByte(kIdentity + i) != kIdentityBytes[i]) return false;
+    if (current.GetByte(kMapValid) != 1) return false;
     if (withSignature) {
-        static const char kSignature[] = "VEXA Inc";
-        for (int i = 0; i < 8; ++i)
-            if (image.GetByte(0x0100 + i) != static_cast<uint8_t>(kSignature[i])) return false;
+        for (int i = 0; i < kSignatureLength; ++i)
+            if (image.GetByte(kSignature + i) != static_cast<uint8_t>(kSignatureText[i])) return false;
     }
     return true;
 }
 
 bool IsNewerData(const cmcEeprom& image, bool lockoutOn) {
-    return lockoutOn && image.IsValidAddress(0x1735) && image.GetByte(0x1735) > 1;
+    return lockoutOn && image.IsValidAddress(memmap::kDataRevision) && image.GetByte(memmap::kDataRevision) > 1;
 }
 
 int OpenCloneFile(cmcClnFile& file, const std::string& path, cmcEeprom& scratch, const AddressRanges& coverage,
@@ -66,12 +67,60 @@ int OpenCloneFile(cmcClnFile& file, const std::string& path, cmcEeprom& scratch,
 }
 
 std::string CloneComment(const cmcEeprom& image) {
-    return RightTrimmed(RightTrimmed(PrintableText(image, 0x01C0, 16)) + PrintableText(image, 0x01D0, 16));
+    using namespace memmap;
+    return RightTrimmed(RightTrimmed(PrintableText(image, kComment1, kCommentLength)) +
+                        PrintableText(image, kComment2, kCommentLength));
 }
 
 std::string BankName(const cmcEeprom& image, int bank) {
+    using namespace memmap;
     if (bank < 0 || bank >= kBanks) return {};
     return RightTrimmed(PrintableText(image, kBankNames + kBankNameLength * bank, kBankNameLength));
+}
+
+namespace {
+
+void Blank(cmcEeprom& image, int32_t address, int length) {
+    for (int i = 0; i < length; ++i) image.SetByte(address + i, memmap::kBlankText);
+}
+
+void ToneOff(cmcEeprom& image, int32_t address) {
+    image.SetBlock(address, memmap::kToneOff, 2);
+}
+
+}  // namespace
+
+void MakeBlankImage(cmcEeprom& image, bool pmr) {
+    using namespace memmap;
+    image.SetSize(kImageSize);
+    image.SetBlock(kIdentity, kIdentityBytes, 3);
+    image.SetBlock(kSignature, reinterpret_cast<const uint8_t*>(kSignatureText), kSignatureLength);
+    image.SetByte(kMapValid, 1);
+    image.SetByte(kModelTypeByte, pmr ? kModelTypeBit : 0);
+    Blank(image, kComment1, kCommentLength);
+    Blank(image, kComment2, kCommentLength);
+    image.SetByte(kDataRevision, 1);
+    image.SetByte(kBankCounts, static_cast<uint8_t>(kChannelCount >> 8));
+    image.SetByte(kBankCounts + 1, static_cast<uint8_t>(kChannelCount));
+    for (int b = 0; b < kBanks; ++b) Blank(image, kBankNames + kBankNameLength * b, kBankNameLength);
+    for (int n = 0; n < kChannelCount; ++n) {
+        const int32_t ch = kChannels + kChannelSize * n;
+        Blank(image, ch + kChannelName, 8);
+        ToneOff(image, ch + kChannelTones);
+        ToneOff(image, ch + kChannelTones + 2);
+        image.SetByte(ch + kChannelScramblerCode, 1);  // codes run 1..255
+        image.SetByte(ch + kChannelForm, 0x0F);        // no signalling form
+    }
+    for (int n = 0; n < kCToneCount; ++n) {
+        ToneOff(image, kCTones + 4 * n);
+        ToneOff(image, kCTones + 4 * n + 2);
+    }
+    for (int n = 0; n < kScanListCount; ++n) Blank(image, kScanLists + kScanListSize * n + kScanListName, 8);
+    for (int n = 0; n < kDtmfCount; ++n) Blank(image, kDtmf + kDtmfSize * n + kDtmfName, 8);
+    for (int n = 0; n < kTxCodeCount; ++n) Blank(image, kTxCodes + kTxCodeSize * n + kTxCodeName, 8);
+    // Record 0 of the RX codes carries no name of its own.
+    for (int n = 1; n < kRxCodeRecords; ++n) Blank(image, kRxCodes + kRxCodeSize * n + kRxCodeName, 8);
+    Blank(image, kOpeningText, kOpeningTextLength);
 }
 
 }  // namespace model

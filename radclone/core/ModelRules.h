@@ -32,13 +32,15 @@ struct OpenChecks {
 int OpenCloneFile(cmcClnFile& file, const std::string& path, cmcEeprom& scratch, const AddressRanges& coverage,
                   const OpenChecks& checks);
 
-// The comment a saved clone file carries: the two 16-byte texts at 0x01C0 and 0x01D0.
+// The comment a saved clone file carries: the two clone comment texts, joined.
 std::string CloneComment(const cmcEeprom& image);
 
-inline constexpr int kBanks = 8;
-inline constexpr int32_t kBankNames = 0x0280;
-inline constexpr int kBankNameLength = 8;
 // The bank's name as stored (8 characters, trailing spaces removed).
 std::string BankName(const cmcEeprom& image, int bank);
+
+// The blank programming of one model type, as the shipped initial images hold it: identity,
+// signature and model type set, every text blank, every tone off, bank 0 holding all channels
+// and none of them in use.
+void MakeBlankImage(cmcEeprom& image, bool pmr);
 
 }  // namespace model

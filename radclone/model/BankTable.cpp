@@ -5,11 +5,6 @@
 namespace banktable {
 
 namespace {
-constexpr int32_t kCountTable = 400;
-constexpr int32_t kTrunkingByte = 326;
-constexpr int32_t kChannelRecords = 1210;
-constexpr int32_t kChannelSize = 32;
-constexpr int32_t kRxFrequency = 8;
 
 bool ValidBank(int bank) {
     return bank >= 0 && bank < kBanks;
@@ -18,7 +13,7 @@ bool ValidBank(int bank) {
 
 int32_t Count(const cmcEeprom& image, int bank) {
     if (!ValidBank(bank)) return 0;
-    return image.GetByte(kCountTable + 2 * bank) << 8 | image.GetByte(kCountTable + 2 * bank + 1);
+    return image.GetByte(memmap::kBankCounts + 2 * bank) << 8 | image.GetByte(memmap::kBankCounts + 2 * bank + 1);
 }
 
 int32_t First(const cmcEeprom& image, int bank) {
@@ -32,14 +27,14 @@ int32_t Total(const cmcEeprom& image) {
 }
 
 bool Trunking(const cmcEeprom& image, int bank) {
-    return ValidBank(bank) && (image.GetByte(kTrunkingByte) >> (7 - bank) & 1) != 0;
+    return ValidBank(bank) && (image.GetByte(memmap::kBankTrunking) >> (7 - bank) & 1) != 0;
 }
 
 void SetTrunking(cmcEeprom& image, int bank, bool on) {
     if (!ValidBank(bank)) return;
     uint8_t bit = static_cast<uint8_t>(0x80 >> bank);
-    uint8_t v = image.GetByte(kTrunkingByte);
-    image.SetByte(kTrunkingByte, on ? v | bit : v & ~bit);
+    uint8_t v = image.GetByte(memmap::kBankTrunking);
+    image.SetByte(memmap::kBankTrunking, on ? v | bit : v & ~bit);
 }
 
 int BankOf(const cmcEeprom& image, int channel) {
@@ -54,7 +49,7 @@ int BankOf(const cmcEeprom& image, int channel) {
 
 bool ChannelInUse(const cmcEeprom& image, int channel) {
     if (channel < 0 || channel >= kChannels) return false;
-    int32_t a = kChannelRecords + kChannelSize * channel + kRxFrequency;
+    int32_t a = memmap::kChannels + memmap::kChannelSize * channel + memmap::kChannelRx;
     return (image.GetByte(a) & 0x7F) != 0 || image.GetByte(a + 1) != 0 || image.GetByte(a + 2) != 0 ||
            image.GetByte(a + 3) != 0;
 }

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "radclone/core/MemoryMap.h"
+
 class cmcEeprom;
 
 // The memory channels' bank table as the image stores it: 8 banks share 128 channels in order.
 // Bank names: model::BankName.
 namespace banktable {
 
-inline constexpr int kBanks = 8;
-inline constexpr int kChannels = 128;
+inline constexpr int kBanks = memmap::kBanks;
+inline constexpr int kChannels = memmap::kChannelCount;
 
 int32_t Count(const cmcEeprom& image, int bank);  // 0 for a bank outside 0..7
 int32_t First(const cmcEeprom& image, int bank);

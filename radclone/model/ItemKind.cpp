@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Fatal.h"
+#include "radclone/core/MemoryMap.h"
 #include "radclone/sheet/CellNames.h"
 
 namespace {
@@ -71,6 +72,6 @@ ItemRange ItemRangeOf(int kind) {
 }
 
 ItemRange RecordRangeOf(int kind) {
-    if (kind == kItem5ToneRx || kind == kItem2ToneCode) return {0, itemmap::kRxCodeRecords - 1};
+    if (kind == kItem5ToneRx || kind == kItem2ToneCode) return {0, memmap::kRxCodeRecords - 1};
     return ItemRangeOf(kind);
 }

@@ -39,37 +39,3 @@ ItemRange RecordRangeOf(int kind);
 inline bool IsChannelKind(int kind) {
     return kind == kItemLmrChannel || kind == kItemPmrChannel;
 }
-
-namespace itemmap {
-inline constexpr int32_t kChannels = 1210;
-inline constexpr int32_t kChannelSize = 32;
-inline constexpr int32_t kNoChannel = 128;  // the new-channel row: never loaded or stored
-inline constexpr int32_t kCustomChars = 480;
-inline constexpr int32_t kDtmf = 1000;
-inline constexpr int32_t kDtmfSize = 21;
-inline constexpr int32_t kScanLists = 740;
-inline constexpr int32_t kScanListSize = 26;
-inline constexpr int32_t kScanBitmap = 8;  // within a scan list
-inline constexpr int32_t kScanMode = 24;   // within a scan list
-inline constexpr int32_t kCTones = 704;
-inline constexpr int32_t kRxCodes = 5754;  // 17-byte records of 5-tone RX and 2-tone codes
-inline constexpr int32_t kRxCodeSize = 17;
-inline constexpr int32_t kRxCodeRecords = 11;
-inline constexpr int32_t kTxCodes = 5306;
-inline constexpr int32_t kTxCodeSize = 14;
-inline constexpr int32_t kUserToneEncode = 512;
-inline constexpr int32_t kUserToneDecode = 540;
-inline constexpr int32_t k2ToneRxFreq = 504;
-inline constexpr int32_t k2TonePeriods = 610;
-inline constexpr int32_t k2ToneTx = 5292;  // 14-byte records, the TX codes' stride
-inline constexpr int32_t kBankNames = 640;
-inline constexpr int32_t kGroupDigit = 333;
-// Channel references A, B and C and their enables.
-inline constexpr int32_t kRefA = 329;
-inline constexpr int32_t kRefB = 330;
-inline constexpr int32_t kRefC = 328;
-inline constexpr int32_t kRefAEnable = kScanLists + 1 * kScanListSize + kScanMode;  // bit 4
-inline constexpr int32_t kRefBEnable = kScanLists + 2 * kScanListSize + kScanMode;  // bit 4
-inline constexpr int32_t kRefCEnable = 338;                                         // bit 5
-inline constexpr int32_t kMaxFrequency = 799999950;
-}  // namespace itemmap

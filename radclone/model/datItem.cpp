@@ -1,10 +1,11 @@
 #include "radclone/model/datItem.h"
 
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/model/ImageBits.h"
 
 using namespace imagebits;
-using namespace itemmap;
+using namespace memmap;
 
 void datItem::LoadItem(int kind, int32_t number) {
     cmcEeprom* image = image_;
@@ -27,15 +28,15 @@ void datItem::LoadItem(int kind, int32_t number) {
         case kItemDtmf: {
             int32_t a = kDtmf + kDtmfSize * n;
             std::array<uint8_t, 12> packed{};
-            Read(im, a, name);
-            Read(im, a + 8, packed);
+            Read(im, a + kDtmfName, name);
+            Read(im, a + kDtmfDigits, packed);
             for (int32_t k = 0; k < 24; ++k) dtmfDigits[static_cast<size_t>(k)] = GetNibble(packed.data(), k);
-            dtmfCount = im.GetByte(a + 20);
+            dtmfCount = im.GetByte(a + kDtmfDigitCount);
             break;
         }
         case kItemScanList: {
             int32_t a = kScanLists + kScanListSize * n;
-            Read(im, a, name);
+            Read(im, a + kScanListName, name);
             Read(im, a + kScanBitmap, scanBitmap);
             scanMode = Bits(im, a + kScanMode, 0, 4);
             dispText = Bits(im, a + kScanMode, 7, 1);
@@ -63,7 +64,7 @@ void datItem::LoadItem(int kind, int32_t number) {
             Load2Tone(n);
             break;
         case kItemBankOp:
-            Read(im, kBankNames + 8 * n, name);
+            Read(im, kBankNames + kBankNameLength * n, name);
             break;
         default:
             break;
@@ -87,14 +88,14 @@ void datItem::StoreItem(int kind, int32_t number) {
             int32_t a = kDtmf + kDtmfSize * n;
             std::array<uint8_t, 12> packed{};
             for (int32_t k = 0; k < 24; ++k) SetNibble(packed.data(), k, dtmfDigits[static_cast<size_t>(k)]);
-            Write(im, a, name);
-            Write(im, a + 8, packed);
-            im.SetByte(a + 20, dtmfCount);
+            Write(im, a + kDtmfName, name);
+            Write(im, a + kDtmfDigits, packed);
+            im.SetByte(a + kDtmfDigitCount, dtmfCount);
             break;
         }
         case kItemScanList: {
             int32_t a = kScanLists + kScanListSize * n;
-            Write(im, a, name);
+            Write(im, a + kScanListName, name);
             Write(im, a + kScanBitmap, scanBitmap);
             SetBits(im, a + kScanMode, 0, 4, scanMode);
             SetBits(im, a + kScanMode, 7, 1, dispText);
@@ -123,7 +124,7 @@ void datItem::StoreItem(int kind, int32_t number) {
             Store2Tone(n);
             break;
         case kItemBankOp:
-            Write(im, kBankNames + 8 * n, name);
+            Write(im, kBankNames + kBankNameLength * n, name);
             break;
         default:
             break;

@@ -1,12 +1,13 @@
 #include <algorithm>
 
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/model/BankTable.h"
 #include "radclone/model/ImageBits.h"
 #include "radclone/model/datItem.h"
 
 using namespace imagebits;
-using namespace itemmap;
+using namespace memmap;
 
 namespace {
 
@@ -30,9 +31,9 @@ struct Reference {
     uint8_t offBit;
 };
 constexpr Reference kReferences[] = {
-    {kRefA, kRefAEnable, 4, datItem::kAttrRefA, datItem::kAttrOffA},
-    {kRefB, kRefBEnable, 4, datItem::kAttrRefB, datItem::kAttrOffB},
-    {kRefC, kRefCEnable, 5, datItem::kAttrRefC, datItem::kAttrOffC},
+    {kRefA, kRefAEnable, kRefABEnableBit, datItem::kAttrRefA, datItem::kAttrOffA},
+    {kRefB, kRefBEnable, kRefABEnableBit, datItem::kAttrRefB, datItem::kAttrOffB},
+    {kRefC, kRefCEnable, kRefCEnableBit, datItem::kAttrRefC, datItem::kAttrOffC},
 };
 
 using Field = BitField<datItem>;
@@ -87,26 +88,26 @@ uint32_t Frequency(int32_t hz) {
 void datItem::LoadChannel(bool pmr, int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t a = Record(n);
-    Read(im, a, name);
-    uint32_t rx = Long(im, a + 8);
-    uint32_t tx = Long(im, a + 12);
+    Read(im, a + kChannelName, name);
+    uint32_t rx = Long(im, a + kChannelRx);
+    uint32_t tx = Long(im, a + kChannelTx);
     inhibit = static_cast<uint8_t>((rx >> 31) | (tx >> 31) << 1);
     rxFreq = static_cast<int32_t>(rx & 0x7FFFFFFF);
     txFreq = static_cast<int32_t>(tx & 0x7FFFFFFF);
     flags = rxFreq != 0 ? kInUse : 0;
     uint8_t tones[4];
-    im.GetBlock(a + 16, tones, 4);
+    im.GetBlock(a + kChannelTones, tones, 4);
     rxTone = ToneSetting::Unpack(tones);
     txTone = ToneSetting::Unpack(tones + 2);
 
     LoadFields(im, a, kChannelFields, *this);
     if (pmr) {
         LoadFields(im, a, kPmrFields, *this);
-        rxCodeBits = im.GetByte(a + 30);
+        rxCodeBits = im.GetByte(a + kChannelRxCodes);
     } else {
         LoadFields(im, a, kLmrFields, *this);
         form = 15;
-        rxCodeBits = static_cast<uint16_t>(Word(im, a + 30) >> 6);
+        rxCodeBits = static_cast<uint16_t>(Word(im, a + kChannelRxCodes) >> 6);
     }
 
     for (int list = 1; list <= 3; ++list)
@@ -117,26 +118,26 @@ void datItem::LoadChannel(bool pmr, int32_t n) {
 void datItem::StoreChannel(bool pmr, int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t a = Record(n);
-    Write(im, a, name);
+    Write(im, a + kChannelName, name);
     const bool inUse = InUse();
-    SetLong(im, a + 8, (inUse ? Frequency(rxFreq) : 0) | static_cast<uint32_t>(inhibit & 1) << 31);
-    SetLong(im, a + 12, (inUse ? Frequency(txFreq) : 0) | static_cast<uint32_t>(inhibit >> 1 & 1) << 31);
+    SetLong(im, a + kChannelRx, (inUse ? Frequency(rxFreq) : 0) | static_cast<uint32_t>(inhibit & 1) << 31);
+    SetLong(im, a + kChannelTx, (inUse ? Frequency(txFreq) : 0) | static_cast<uint32_t>(inhibit >> 1 & 1) << 31);
     uint8_t tones[4];
-    im.GetBlock(a + 16, tones, 4);
+    im.GetBlock(a + kChannelTones, tones, 4);
     rxTone.Pack(tones);
     txTone.Pack(tones + 2);
-    im.SetBlock(a + 16, tones, 4);
+    im.SetBlock(a + kChannelTones, tones, 4);
 
     const bool named = std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != ' '; });
-    SetBits(im, a + 20, 5, 1, named);
+    SetBits(im, a + kChannelOptions, kChannelNamedBit, 1, named);
     StoreFields(im, a, kChannelFields, *this);
     if (pmr) {
         StoreFields(im, a, kPmrFields, *this);
-        im.SetByte(a + 30, static_cast<uint8_t>(rxCodeBits));
+        im.SetByte(a + kChannelRxCodes, static_cast<uint8_t>(rxCodeBits));
     } else {
         StoreFields(im, a, kLmrFields, *this);
-        SetBits(im, a + 30, 0, 8, rxCodeBits >> 2);
-        SetBits(im, a + 31, 6, 2, rxCodeBits);
+        SetBits(im, a + kChannelRxCodes, 0, 8, rxCodeBits >> 2);
+        SetBits(im, a + kChannelRxCodes + 1, 6, 2, rxCodeBits);
     }
 
     for (int list = 1; list <= 3; ++list) SetBits(im, ScanByte(list, n), ScanBit(n), 1, scan >> (8 - list));

@@ -1,9 +1,10 @@
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/model/ImageBits.h"
 #include "radclone/model/datItem.h"
 
 using namespace imagebits;
-using namespace itemmap;
+using namespace memmap;
 
 namespace {
 
@@ -54,8 +55,8 @@ const Field k5ToneTxFields[] = {
 void datItem::Load5ToneRx(int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    Read(im, r, code);
-    Read(im, r + 4, name);
+    Read(im, r + kRxCodeDigits, code);
+    Read(im, r + kRxCodeName, name);
     LoadFields(im, r, kCodeFields, *this);
     LoadFields(im, r, k5ToneRxFields, *this);
 }
@@ -63,8 +64,8 @@ void datItem::Load5ToneRx(int32_t n) {
 void datItem::Store5ToneRx(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    Write(im, r, code);
-    Write(im, r + 4, name);
+    Write(im, r + kRxCodeDigits, code);
+    Write(im, r + kRxCodeName, name);
     StoreFields(im, r, kCodeFields, *this);
     StoreFields(im, r, k5ToneRxFields, *this);
 }
@@ -72,8 +73,8 @@ void datItem::Store5ToneRx(int32_t n) {
 void datItem::Load5ToneTx(int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t r = TxRecord(n);
-    Read(im, r, name);
-    Read(im, r + 8, code);
+    Read(im, r + kTxCodeName, name);
+    Read(im, r + kTxCodeDigits, code);
     LoadFields(im, r, k5ToneTxFields, *this);
     sel = Bits(im, r + 13, 4, 1) ^ 1;
 }
@@ -81,8 +82,8 @@ void datItem::Load5ToneTx(int32_t n) {
 void datItem::Store5ToneTx(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = TxRecord(n);
-    Write(im, r, name);
-    Write(im, r + 8, code);
+    Write(im, r + kTxCodeName, name);
+    Write(im, r + kTxCodeDigits, code);
     StoreFields(im, r, k5ToneTxFields, *this);
     SetBits(im, r + 13, 4, 1, sel == 0);
 }
@@ -92,7 +93,7 @@ void datItem::Store5ToneTx(int32_t n) {
 void datItem::Load2Tone(int32_t n) {
     const cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    Read(im, r + 4, name);
+    Read(im, r + kRxCodeName, name);
     LoadFields(im, r, kCodeFields, *this);
     LoadFields(im, r, k2ToneFields, *this);
     if (n < 1) return;
@@ -101,15 +102,15 @@ void datItem::Load2Tone(int32_t n) {
     period1st = im.GetByte(k2TonePeriods + 2 * n);
     period2nd = im.GetByte(k2TonePeriods + 2 * n + 1);
     const int32_t t = k2ToneTx + kTxCodeSize * n;
-    txFreq1st = Word(im, t + 8);
-    txFreq2nd = Word(im, t + 10);
-    codeType = Bits(im, t + 12, 0, 4);
+    txFreq1st = Word(im, t + k2ToneTxFreq1);
+    txFreq2nd = Word(im, t + k2ToneTxFreq2);
+    codeType = Bits(im, t + k2ToneTxType, 0, 4);
 }
 
 void datItem::Store2Tone(int32_t n) {
     cmcEeprom& im = *image_;
     const int32_t r = RxRecord(n);
-    Write(im, r + 4, name);
+    Write(im, r + kRxCodeName, name);
     StoreFields(im, r, kCodeFields, *this);
     StoreFields(im, r, k2ToneFields, *this);
     if (n < 1) return;
@@ -120,7 +121,7 @@ void datItem::Store2Tone(int32_t n) {
     im.SetByte(k2TonePeriods + 2 * n, period1st);
     im.SetByte(k2TonePeriods + 2 * n + 1, period2nd);
     const int32_t t = k2ToneTx + kTxCodeSize * n;
-    SetWord(im, t + 8, txFreq1st);
-    SetWord(im, t + 10, txFreq2nd);
-    SetBits(im, t + 12, 0, 4, codeType);
+    SetWord(im, t + k2ToneTxFreq1, txFreq1st);
+    SetWord(im, t + k2ToneTxFreq2, txFreq2nd);
+    SetBits(im, t + k2ToneTxType, 0, 4, codeType);
 }

@@ -93,10 +93,11 @@ void cmcComm::Send(const uint8_t* bytes, int32_t count) {
     WriterStep();
 }
 
+// Reads straight away rather than asking the kernel first: its count of waiting bytes can lag
+// behind what a read already delivers (on a pseudo-terminal it does).
 int32_t cmcComm::Read(uint8_t* buffer, int32_t maximum) {
-    const int waiting = device_.BytesWaiting();
-    if (waiting <= 0 || maximum <= 0) return 0;
-    return device_.Read(buffer, std::min(waiting, maximum));
+    if (maximum <= 0) return 0;
+    return device_.Read(buffer, maximum);
 }
 
 int32_t cmcComm::PendingOut() const {

@@ -11,6 +11,7 @@
 #include "platform/TextMeasurer.h"
 #include "radclone/sheet/clsSheeRowAtr.h"
 #include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellObj.h"
 #include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/datSheetEnv.h"
 
@@ -70,6 +71,13 @@ public:
     void SetFontHeight(int32_t h) { fontHeight_ = h; }
     void SetSavedPosition(int32_t col, int32_t row, int32_t leftCol, int32_t topRow);
     void SetPopupMode(bool on) { popupMode_ = on; }
+    // A codec of the sheet's own, replacing the model's (the bit-field dialog has one).
+    void SetCodec(CellCodec codec) { codec_ = std::move(codec); }
+    // Serves one request with the sheet's codec, or the model's when the sheet has none.
+    int Codec(cmcCellObj& request, bool allowRefresh) const {
+        return codec_ ? codec_(request, allowRefresh) : env_.codec(request, allowRefresh);
+    }
+    const datSheetEnv& Env() const { return env_; }
     bool PopupMode() const { return popupMode_; }
 
     int32_t ColCount() const { return colCount_; }
@@ -112,6 +120,7 @@ protected:
     const platform::TextMeasurer& measurer_;
     const datSheetEnv& env_;
     cmcCellParser parser_;
+    CellCodec codec_;
 
     std::string recordBase_;
     std::string parameter_;

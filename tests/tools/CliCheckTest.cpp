@@ -26,6 +26,18 @@ TEST(CliCheck, ShippedInitialImagesPass) {
     }
 }
 
+// The shipped initial images are what radclone-cli blank makes from the memory map.
+TEST(CliBlank, MakesTheShippedInitialImages) {
+    TempDir dir;
+    for (const auto& [type, name] : {std::pair{"lmr", "Initial_Lmr.cln"}, std::pair{"pmr", "Initial_Pmr.cln"}}) {
+        const std::string out = dir.File(name);
+        auto r = RunProcess({kCli, "blank", type, "-o", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(out), ReadFile(kData + "/" + name)) << name;
+    }
+    EXPECT_EQ(RunProcess({kCli, "blank", "trunk", "-o", dir.File("x.cln")}).exitCode, 64);
+}
+
 TEST(CliCheck, ReportsTheCodeAndTheMessageTextOfABadFile) {
     cmcGTex overlay;
     overlay.SetFileName(kData + "/RADCLONE.OVL");

@@ -12,23 +12,23 @@ using namespace clonewire;
 
 namespace {
 
-// A bare client on the simulator's device: writes frames, collects what comes back.
+// A bare client on the simulator's device: writes frames, then runs the radio on a virtual
+// clock and collects what comes back.
 class SimClient {
 public:
     explicit SimClient(radiosim::Options o) : sim(std::move(o)) {
         EXPECT_TRUE(sim.Open());
-        sim.Start();
         fd_ = ::open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
     ~SimClient() {
-        sim.Stop();
         if (fd_ >= 0) ::close(fd_);
     }
     void Send(const Bytes& b) { EXPECT_EQ(::write(fd_, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
-    // Frames received until `count` have come (or a few seconds passed).
+    // Frames received until `count` have come or a virtual minute passed.
     std::vector<Bytes> Frames(size_t count) {
         std::vector<Bytes> frames;
-        testing_support::WaitFor([&] {
+        for (const uint64_t limit = now_ + 60'000; frames.size() < count && now_ < limit; ++now_) {
+            sim.Step(now_);
             uint8_t buffer[512];
             ssize_t n;
             while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
@@ -36,14 +36,14 @@ public:
                     if (collector_.Feed(buffer[i]) == FrameCollector::Event::Frame)
                         frames.push_back(collector_.Frame());
             }
-            return frames.size() >= count;
-        });
+        }
         return frames;
     }
     radiosim::RadioSim sim;
 
 private:
     int fd_ = -1;
+    uint64_t now_ = 0;
     FrameCollector collector_;
 };
 

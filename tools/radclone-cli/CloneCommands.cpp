@@ -14,6 +14,7 @@
 #include "platform/qt/QtTimerService.h"
 #include "protocol/CloneProtocol.h"
 #include "radclone/clone/CloneChecks.h"
+#include "radclone/clone/CloneSession.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -201,40 +202,35 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
 
     QCoreApplication app(argc, argv);
     platform::QtTimerService timers;
-    indCloneMan man(timers, ctx.overlay, ctx.dialogs);
+    CloneSession session(timers, ctx.overlay, ctx.dialogs);
     TerminalProgress progress;
-    if (isatty(STDERR_FILENO)) man.SetProgressView(&progress);
-    man.SetPortNumber(port);
-    man.SetHighSpeed(o.high);
-    man.SetModelWords(model::kModelWord1, model::kModelWord2);
-    clonecheck::RadioIdentity identity;
-    man.SetInfoHook([&](dst_CDrv_Result& r) { r.code = clonecheck::CheckRadioInfo(r, model::kModelWord1, identity); });
-    bool lockout = clonecheck::LockoutNewerData(ctx.overlay);
-    man.SetReadHook([&](dst_CDrv_Result& r) { r.code = clonecheck::CheckReadImage(r.image, current, lockout); });
+    if (isatty(STDERR_FILENO)) session.Manager().SetProgressView(&progress);
+    session.SetLine({port, o.high, model::kModelWord1, model::kImageSize});
+    const bool lockout = clonecheck::LockoutNewerData(ctx.overlay);
+    session.SetImageCheck([&](const cmcEeprom& image) { return clonecheck::CheckReadImage(image, current, lockout); });
 
     auto finish = [](int code) { QCoreApplication::exit(code); };
-    auto afterRead = [&](dst_CDrv_Result& r) {
-        if (r.code != clonewire::kOk) return finish(r.code);
-        finish(SaveImage(ctx, r.image, o.output) ? 0 : kFileError);
-    };
-    auto afterWrite = [&](dst_CDrv_Result& r) {
-        if (r.code == clonewire::kOk)
-            ctx.dialogs.MessageBox(ctx.overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded"),
-                                   ctx.overlay.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Information,
-                                   platform::MsgButtons::Ok);
-        finish(r.code);
-    };
-    auto afterInfo = [&](dst_CDrv_Result& r) {
-        if (r.code != clonewire::kOk) return finish(r.code);
-        if (command == "info") {
-            std::printf("%s\n", clonecheck::IdentitySummary(ctx.overlay, identity).c_str());
-            return finish(0);
-        }
-        man.SetImageSize(model::kImageSize);
-        bool started = command == "read" ? man.Read(model::RangeTable(model::kRangeCloneRead), afterRead)
-                                         : man.Write(toWrite, ranges, afterWrite);
-        if (!started) finish(clonewire::kPortOpen);
-    };
-    man.Info(afterInfo);
+    bool started = false;
+    if (command == "info") {
+        started = session.Info([&](dst_CDrv_Result& r) {
+            if (r.code == clonewire::kOk)
+                std::printf("%s\n", clonecheck::IdentitySummary(ctx.overlay, session.Identity()).c_str());
+            finish(r.code);
+        });
+    } else if (command == "read") {
+        started = session.Read(model::RangeTable(model::kRangeCloneRead), [&](dst_CDrv_Result& r) {
+            if (r.code != clonewire::kOk) return finish(r.code);
+            finish(SaveImage(ctx, r.image, o.output) ? 0 : kFileError);
+        });
+    } else {
+        started = session.Write(toWrite, ranges, nullptr, [&](dst_CDrv_Result& r) {
+            if (r.code == clonewire::kOk)
+                ctx.dialogs.MessageBox(ctx.overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded"),
+                                       ctx.overlay.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Information,
+                                       platform::MsgButtons::Ok);
+            finish(r.code);
+        });
+    }
+    if (!started) return clonewire::kPortOpen;
     return QCoreApplication::exec();
 }

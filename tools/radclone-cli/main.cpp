@@ -13,6 +13,7 @@
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/DataFiles.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
@@ -57,6 +58,9 @@ const char kUsage[] =
     "                 file cannot be used or written. --device PATH stands for a port (e.g. radiosim).\n"
     "                 Port N (1-256) is /dev/ttyUSB<N-1>, ttyACM<N-1> or ttyS<N-1>, whichever\n"
     "                 exists, or the path in the environment variable RADCLONE_COM<N>.\n"
+    "  blank lmr|pmr -o FILE\n"
+    "                 Write the blank programming of the LMR or PMR model type as the clone file\n"
+    "                 FILE: the initial images radclone starts from are made this way.\n"
     "  --help         Show this text (also after a COMMAND).\n"
     "\n"
     "A command line that cannot be understood exits with status 64.\n";
@@ -64,7 +68,7 @@ const char kUsage[] =
 struct Globals {
     cmcGTex overlay;
     platform::StderrDialogs dialogs;
-    Globals() { overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL"); }
+    Globals() { overlay.SetFileName(RadcloneDataDirectory() + "RADCLONE.OVL"); }
 };
 
 // radclone checks an opened image against the image it is editing; right after start that is
@@ -73,7 +77,7 @@ void LoadStartImage(Globals& g, cmcEeprom& image) {
     cmcClnFile file(g.overlay, g.dialogs);
     model::PrepareCloneFile(file, &image);
     AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
-    std::string path = platform::ProgramDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
+    std::string path = RadcloneDataDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
     if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
 }
 
@@ -114,12 +118,22 @@ int Sheet(Globals& g, const std::vector<std::string>& args) {
     }
     datSheetEnv env;
     env.image = &current;
-    env.pmrSelected = (current.GetByte(model::kModelTypeByte) & model::kModelTypeBit) != 0;
+    env.pmrSelected = (current.GetByte(memmap::kModelTypeByte) & memmap::kModelTypeBit) != 0;
     platform::FixedWidthTextMeasurer measurer;
     auto sheet = CreateSheet(args[0], g.overlay, measurer, env);
     sheet->Build();
     std::fputs(SheetGridText(*sheet).c_str(), stdout);
     return 0;
+}
+
+int Blank(Globals& g, const std::vector<std::string>& args) {
+    if (args.size() != 3 || (args[0] != "lmr" && args[0] != "pmr") || args[1] != "-o")
+        return UsageError("blank", "expects lmr or pmr, then -o FILE");
+    cmcEeprom image;
+    model::MakeBlankImage(image, args[0] == "pmr");
+    cmcClnFile file(g.overlay, g.dialogs);
+    model::PrepareCloneFile(file, &image);
+    return file.Save(args[2], model::RangeTable(model::kRangeFileSave));
 }
 
 }  // namespace
@@ -141,6 +155,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
     if (command == "sheet") return Sheet(g, args);
+    if (command == "blank") return Blank(g, args);
     if (command == "info" || command == "read" || command == "write") {
         CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
         return RunCloneCommand(command, args, ctx, argc, argv);

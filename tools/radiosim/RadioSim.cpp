@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/DataFiles.h"
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
@@ -40,7 +43,7 @@ constexpr FaultName kFaults[] = {
     {"hangup", Fault::Hangup},
 };
 
-constexpr int32_t kOutsideAddress = 0x1E00;
+constexpr int32_t kOutsideAddress = memmap::kLastClonedAddress + 1;
 
 int BaudOf(bool high) {
     return high ? kBaudHigh : kBaudNormal;
@@ -84,7 +87,7 @@ Bytes DefaultIdentity() {
 
 RadioSim::RadioSim(Options options) : options_(std::move(options)), collector_(kDataOverflow) {
     if (options_.identity.empty()) options_.identity = DefaultIdentity();
-    if (options_.image.empty()) options_.image.assign(0x2000, 0xFF);
+    if (options_.image.empty()) options_.image.assign(memmap::kEepromSize, 0xFF);
     if (options_.blockSize < 2) options_.blockSize = 2;
     stats_.image = options_.image;
     stats_.baud = BaudOf(options_.startHigh);
@@ -151,30 +154,48 @@ Stats RadioSim::Snapshot() const {
     return stats_;
 }
 
-void RadioSim::Run() {
+void RadioSim::Step(uint64_t nowMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = nowMs;
     uint8_t buffer[4096];
+    while (master_ >= 0) {
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        OnBytes(buffer, static_cast<int>(n));
+        // What could go out goes before the next read: output still queued when a new exchange
+        // starts counts as abandoned.
+        Flush();
+    }
+    Flush();
+}
+
+void RadioSim::Run() {
+    const auto start = std::chrono::steady_clock::now();
+    auto nowMs = [start] {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    };
     while (!stop_ && master_ >= 0) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (!out_.empty() && !options_.pace) fds[0].events |= POLLOUT;
-        int ready = ::poll(fds, 2, PollTimeoutMs());
+        const int timeout = PollTimeoutMs();
+        if (timeout == 0) fds[0].events |= POLLOUT;
+        int ready = ::poll(fds, 2, timeout == 0 ? 200 : timeout);
         if (ready < 0 && errno != EINTR) break;
         if (stop_) break;
-        if (fds[0].revents & POLLIN) {
-            ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n > 0) OnBytes(buffer, static_cast<int>(n));
-        }
-        Flush();
+        Step(nowMs());
     }
 }
 
-int RadioSim::PollTimeoutMs() const {
-    if (out_.empty() || !options_.pace) return 200;
-    return 1;  // pacing releases bytes as the line clock allows
+// 0: output waits for room on the line; 1: pacing releases bytes as the line clock allows.
+int RadioSim::PollTimeoutMs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (out_.empty()) return 200;
+    return options_.pace ? 1 : 0;
 }
 
 void RadioSim::Queue(const Bytes& bytes) {
     if (out_.empty()) {
-        paceStart_ = Clock::now();
+        paceStart_ = now_;
         pacedSent_ = 0;
     }
     out_.insert(out_.end(), bytes.begin(), bytes.end());
@@ -184,14 +205,8 @@ void RadioSim::Flush() {
     if (out_.empty() || master_ < 0) return;
     size_t allowed = out_.size();
     if (options_.pace) {
-        int baud;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            baud = stats_.baud;
-        }
-        auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - paceStart_).count();
         // 10 bits a byte on an 8N1 line.
-        int64_t due = elapsed * baud / 10 / 1000000 - pacedSent_;
+        int64_t due = static_cast<int64_t>(now_ - paceStart_) * stats_.baud / 10 / 1000 - pacedSent_;
         if (due <= 0) return;
         if (static_cast<size_t>(due) < allowed) allowed = static_cast<size_t>(due);
     }
@@ -233,7 +248,6 @@ void RadioSim::OnFrame(const Bytes& frame) {
             if (frame.size() == 8 && (frame[4] << 8 | frame[5]) == options_.modelCode) {
                 writing_ = true;
                 writeBad_ = false;
-                std::lock_guard<std::mutex> lock(mutex_);
                 ++stats_.writes;
                 stats_.writeFrames = 0;
                 stats_.writeEndText.clear();
@@ -259,7 +273,6 @@ void RadioSim::OnSet(const Bytes& frame) {
     std::string value(frame.begin() + 9, frame.end());
     bool known = value == "0F" || value == "3F";
     if (!known) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     stats_.baud = value == "0F" ? kBaudHigh : kBaudNormal;
     ++stats_.speedSwitches;
 }
@@ -273,17 +286,12 @@ void RadioSim::OnInfoRequest(const Bytes& frame) {
     if (options_.fault == Fault::Incompatible && block.size() > kInfoCompatibleByte) block[kInfoCompatibleByte] = 0;
     parameters.insert(parameters.end(), block.begin(), block.end());
     Queue(RadioFrame(kInfoAnswer, parameters));
-    std::lock_guard<std::mutex> lock(mutex_);
     ++stats_.infoRequests;
 }
 
 void RadioSim::OnReadStart() {
-    std::vector<uint8_t> image;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++stats_.reads;
-        image = stats_.image;
-    }
+    ++stats_.reads;
+    const std::vector<uint8_t>& image = stats_.image;
     BlockWalker walker(options_.readRanges, options_.blockSize);
     int32_t address;
     int count;
@@ -313,7 +321,6 @@ void RadioSim::OnReadStart() {
 
 void RadioSim::OnWriteData(const Bytes& frame) {
     DataBlock block;
-    std::lock_guard<std::mutex> lock(mutex_);
     ++stats_.writeFrames;
     if (!DecodeDataFrame(frame, block, kRadioAddress, true) ||
         block.address + static_cast<int32_t>(block.data.size()) > static_cast<int32_t>(stats_.image.size())) {
@@ -338,13 +345,9 @@ void RadioSim::Hangup() {
 
 void RadioSim::OnWriteEnd(const Bytes& frame) {
     writing_ = false;
-    bool ok;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stats_.writeEndText.assign(frame.begin() + 4, frame.end());
-        ok = !writeBad_ && CheckEndText(frame.data() + 4, frame.size() - 4, stats_.writeFrames, true) == kOk;
-        stats_.writeValid = ok;
-    }
+    stats_.writeEndText.assign(frame.begin() + 4, frame.end());
+    bool ok = !writeBad_ && CheckEndText(frame.data() + 4, frame.size() - 4, stats_.writeFrames, true) == kOk;
+    stats_.writeValid = ok;
     if (options_.fault == Fault::Stall) return;
     if (options_.fault == Fault::RefuseWrite) ok = false;
     if (ok && !options_.savePath.empty()) SaveImage();
@@ -353,20 +356,15 @@ void RadioSim::OnWriteEnd(const Bytes& frame) {
 
 void RadioSim::SaveImage() {
     cmcEeprom image;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        image.SetSize(static_cast<int32_t>(stats_.image.size()));
-        image.SetBlock(0, stats_.image.data(), static_cast<int32_t>(stats_.image.size()));
-    }
+    image.SetSize(static_cast<int32_t>(stats_.image.size()));
+    image.SetBlock(0, stats_.image.data(), static_cast<int32_t>(stats_.image.size()));
     cmcGTex overlay;
-    overlay.SetFileName(options_.overlayPath.empty() ? platform::ProgramDirectory() + "RADCLONE.OVL"
-                                                     : options_.overlayPath);
+    overlay.SetFileName(options_.overlayPath.empty() ? RadcloneDataDirectory() + "RADCLONE.OVL" : options_.overlayPath);
     platform::StderrDialogs dialogs;
     cmcClnFile file(overlay, dialogs);
     model::PrepareCloneFile(file, &image);
     file.SetComment("radiosim");
     if (file.Save(options_.savePath, options_.readRanges) != cmcClnFile::kOk) {
-        std::lock_guard<std::mutex> lock(mutex_);
         stats_.lastError = "cannot save " + options_.savePath;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -13,6 +12,10 @@
 
 // A simulated VR-6600LX on a pseudo-terminal: answers the clone commands from its image, takes
 // clone writes, follows the speed-switch command, and can misbehave on request.
+//
+// The radio is a step function: Step(now) takes what the program sent, answers it and puts on the
+// line what the line speed allows by `now`. Tests call it on their manual clock, on their own
+// thread, next to the driver; the radiosim program calls it from Run on the real clock.
 namespace radiosim {
 
 enum class Fault {
@@ -77,7 +80,11 @@ public:
     const std::string& DevicePath() const { return devicePath_; }
     const std::string& Error() const { return error_; }
 
-    // Serves until Stop() (from another thread or a signal handler through RequestStop).
+    // One step of the radio at nowMs (milliseconds on any clock that never goes back).
+    void Step(uint64_t nowMs);
+
+    // Serves on the real clock until Stop() (from another thread or a signal handler through
+    // RequestStop).
     void Run();
     void RequestStop();
     // In-process use: Run on a thread of its own.
@@ -87,8 +94,6 @@ public:
     Stats Snapshot() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void OnBytes(const uint8_t* bytes, int n);
     void OnFrame(const clonewire::Bytes& frame);
     void OnSet(const clonewire::Bytes& frame);
@@ -98,7 +103,7 @@ private:
     void OnWriteEnd(const clonewire::Bytes& frame);
     void Queue(const clonewire::Bytes& bytes);
     void Flush();
-    int PollTimeoutMs() const;
+    int PollTimeoutMs();
     void SaveImage();
     void Hangup();
 
@@ -113,12 +118,14 @@ private:
 
     clonewire::FrameCollector collector_;
     clonewire::Bytes out_;
-    Clock::time_point paceStart_;
+    uint64_t now_ = 0;
+    uint64_t paceStart_ = 0;
     int64_t pacedSent_ = 0;
     bool writing_ = false;
     bool writeBad_ = false;
     bool stalled_ = false;
 
+    // Held for a whole step, so that Snapshot may run on another thread in threaded mode.
     mutable std::mutex mutex_;
     Stats stats_;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/core/DataFiles.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
@@ -83,7 +84,7 @@ bool ParseNumber(const std::string& text, int min, int max, int& out) {
 
 bool LoadImage(const std::string& path, std::vector<uint8_t>& out) {
     cmcGTex overlay;
-    overlay.SetFileName(platform::ProgramDirectory() + "RADCLONE.OVL");
+    overlay.SetFileName(RadcloneDataDirectory() + "RADCLONE.OVL");
     platform::StderrDialogs dialogs;
     cmcEeprom image;
     image.SetSize(model::kImageSize);
@@ -103,7 +104,7 @@ int Fail(const std::string& text, int status = kUsageError) {
 
 int main(int argc, char** argv) {
     radiosim::Options options;
-    std::string imagePath = platform::ProgramDirectory() + "Initial_Lmr.cln";
+    std::string imagePath = RadcloneDataDirectory() + "Initial_Lmr.cln";
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

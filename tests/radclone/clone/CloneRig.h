@@ -1,15 +1,12 @@
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ManualTimerService.h"
 #include "radclone/clone/CloneChecks.h"
+#include "radclone/clone/CloneSession.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -20,11 +17,13 @@
 #include "tests/support/TestSupport.h"
 #include "tools/radiosim/RadioSim.h"
 
-// The clone manager on port 7, wired to a radiosim on its own thread over a real pseudo-terminal,
-// with the manual clock.
+// A clone session on port 7, wired to a radiosim over a real pseudo-terminal; the driver and the
+// radio both run on the manual clock, on the test thread.
 class CloneRig {
 public:
     static constexpr int kPort = 7;
+    // Virtual time a transfer may take before Run gives up.
+    static constexpr uint64_t kLimitMs = 600'000;
 
     struct Outcome {
         bool done = false;
@@ -47,24 +46,15 @@ public:
         overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
         current.SetSize(model::kImageSize);
         current.SetBlock(0, SampleImage().data(), model::kImageSize);
-        if (openSim && sim.Open()) {
-            setenv("RADCLONE_COM7", sim.DevicePath().c_str(), 1);
-            sim.Start();
-        }
-        man.SetPortNumber(kPort);
-        man.SetModelWords(model::kModelWord1, model::kModelWord2);
-        man.SetImageSize(model::kImageSize);
-        man.SetInfoHook([this](dst_CDrv_Result& r) {
-            r.code = clonecheck::CheckRadioInfo(r, model::kModelWord1, outcome.identity);
-        });
-        man.SetReadHook([this](dst_CDrv_Result& r) {
-            r.code = clonecheck::CheckReadImage(r.image, current, clonecheck::LockoutNewerData(overlay));
+        if (openSim && sim.Open()) setenv("RADCLONE_COM7", sim.DevicePath().c_str(), 1);
+        SetHighSpeed(false);
+        session.SetImageCheck([this](const cmcEeprom& image) {
+            return clonecheck::CheckReadImage(image, current, clonecheck::LockoutNewerData(overlay));
         });
     }
-    ~CloneRig() {
-        sim.Stop();
-        unsetenv("RADCLONE_COM7");
-    }
+    ~CloneRig() { unsetenv("RADCLONE_COM7"); }
+
+    void SetHighSpeed(bool high) { session.SetLine({kPort, high, model::kModelWord1, model::kImageSize}); }
 
     indCloneMan::Completion Record() {
         return [this](dst_CDrv_Result& r) {
@@ -72,51 +62,21 @@ public:
             outcome.code = r.code;
             outcome.image.assign(r.image.Buffer(), r.image.Buffer() + r.image.GetSize());
             outcome.received = r.received;
+            outcome.identity = session.Identity();
         };
     }
 
-    // Information first, then the operation, as the controller's commands run them.
-    void Connect(std::function<void()> then) {
-        man.Info([this, then](dst_CDrv_Result& r) {
-            if (r.code == 0 && then) {
-                then();
-            } else {
-                Record()(r);
-            }
-        });
-    }
-    void ReadAll() {
-        Connect([this] { man.Read(model::RangeTable(model::kRangeCloneRead), Record()); });
-    }
-    void WriteImage(const AddressRanges& ranges) {
-        Connect([this, ranges] { man.Write(current, ranges, Record()); });
-    }
+    void Connect() { session.Info(Record()); }
+    void ReadAll() { session.Read(model::RangeTable(model::kRangeCloneRead), Record()); }
+    void WriteImage(const AddressRanges& ranges) { session.Write(current, ranges, nullptr, Record()); }
 
-    // Virtual time follows the real clock (never faster) while the radio may still answer; once until() holds
-    // (nothing more can come) it runs ahead in driver ticks, so time-outs never wait for real.
-    bool Run(const std::function<bool()>& until = [] { return false; }) {
-        using namespace std::chrono;
-        auto start = steady_clock::now();
-        auto last = start;
-        bool fast = false;
+    // Driver and radio in turns, one virtual millisecond at a time, until the session is done.
+    bool Run() {
+        const uint64_t limit = timers.Now() + kLimitMs;
         while (!outcome.done) {
-            if (steady_clock::now() - start > seconds(60)) return false;
-            fast = fast || until();
-            if (fast) {
-                timers.Advance(cmcCloneDrv::kTickMs);
-                std::this_thread::sleep_for(microseconds(100));
-                continue;
-            }
-            std::this_thread::sleep_for(milliseconds(1));
-            auto now = steady_clock::now();
-            auto ms = duration_cast<milliseconds>(now - last).count();
-            // At most one driver tick at a time: when this thread was held up, virtual time lags
-            // behind rather than jumping past answers the radio has already sent.
-            if (ms > 0) {
-                auto step = std::min<int64_t>(ms, cmcCloneDrv::kTickMs);
-                timers.Advance(static_cast<uint32_t>(step));
-                last += milliseconds(step);
-            }
+            if (timers.Now() >= limit) return false;
+            sim.Step(timers.Now());
+            timers.Advance(1);
         }
         return true;
     }
@@ -125,7 +85,8 @@ public:
     cmcGTex overlay;
     testing_support::ScriptedDialogs dialogs;
     cmcEeprom current;
-    indCloneMan man{timers, overlay, dialogs};
+    CloneSession session{timers, overlay, dialogs};
+    indCloneMan& man = session.Manager();
     radiosim::RadioSim sim;
     Outcome outcome;
 };

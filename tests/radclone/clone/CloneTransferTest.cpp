@@ -38,7 +38,7 @@ public:
 
 TEST(CloneTransfer, InformationReadsTheIdentityAtNormalSpeed) {
     CloneRig rig(SimWith(CloneRig::SampleImage()), true);
-    rig.Connect(nullptr);
+    rig.Connect();
     ASSERT_TRUE(rig.Run());
     EXPECT_EQ(rig.outcome.code, 0);
     EXPECT_EQ(rig.outcome.identity.modelWord, 0x2637);
@@ -57,7 +57,7 @@ TEST(CloneTransfer, ReadBringsTheRadioImageAtBothSpeeds) {
         CloneRig rig(SimWith(image));
         RecordingView view;
         rig.man.SetProgressView(&view);
-        rig.man.SetHighSpeed(high);
+        rig.SetHighSpeed(high);
         rig.ReadAll();
         EXPECT_FALSE(rig.man.Info(nullptr));  // busy
         ASSERT_TRUE(rig.Run());
@@ -84,7 +84,7 @@ TEST(CloneTransfer, WriteSendsTheNormalListOrInMakerModeTheWholeRange) {
         SCOPED_TRACE(c.endText);
         std::vector<uint8_t> radio(model::kImageSize, 0x5A);
         CloneRig rig(SimWith(radio));
-        rig.man.SetHighSpeed(c.high);
+        rig.SetHighSpeed(c.high);
         rig.WriteImage(c.ranges);
         ASSERT_TRUE(rig.Run());
         EXPECT_EQ(rig.outcome.code, 0);
@@ -138,18 +138,11 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloneRig rig(SimWith(c.image, c.fault, c.faultAt));
-        if (c.op == kInfo) rig.Connect(nullptr);
+        if (c.op == kInfo) rig.Connect();
         if (c.op == kRead) rig.ReadAll();
         if (c.op == kWrite) rig.WriteImage(kNormalWrite);
         if (c.op == kWritePastEnd) rig.WriteImage({{model::kImageSize - 16, model::kImageSize + 15}, kRangeEnd});
-        // Once the radio has said all it will say, the rest of the wait runs on the manual clock.
-        auto silent = [&] {
-            if (c.fault == Fault::NoAnswer) return true;
-            if (c.fault == Fault::Stall && c.op == kRead) return rig.man.DoneBytes() >= 16 * c.faultAt;
-            if (c.fault == Fault::Stall) return rig.man.Driver().CurrentStep() == cmcCloneDrv::kWaitVerdict;
-            return false;
-        };
-        ASSERT_TRUE(rig.Run(silent));
+        ASSERT_TRUE(rig.Run());
         EXPECT_EQ(rig.outcome.code, c.code);
         ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
         const auto& box = rig.dialogs.Boxes()[0];
@@ -165,8 +158,8 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
 TEST(CloneTransfer, PortThatCannotOpenEndsWithCode2AndSaysWhy) {
     CloneRig rig(SimWith({}), false);
     setenv("RADCLONE_COM7", "/nonexistent/ttyRADIO", 1);
-    rig.Connect(nullptr);
-    ASSERT_TRUE(rig.Run([] { return true; }));
+    rig.Connect();
+    ASSERT_TRUE(rig.Run());
     EXPECT_EQ(rig.outcome.code, 2);
     ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
     const std::string& text = rig.dialogs.Boxes()[0].text;

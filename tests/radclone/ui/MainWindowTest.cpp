@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "platform/ManualTimerService.h"
 #include "platform/Screen.h"
@@ -25,6 +24,7 @@
 #include "radclone/sheet/FormFont.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
 #include "tests/support/TestSupport.h"
 #include "tools/radiosim/RadioSim.h"
@@ -46,33 +46,25 @@ class Program {
 public:
     explicit Program(std::vector<std::string> args = {}, platform::FixedScreen screen = {1280, 1024},
                      std::vector<MsgAnswer> answersAtStart = {})
-        : screen_(screen) {
-        for (MsgAnswer a : answersAtStart) dialogs_.Answer(a);
-        environ_ = std::make_unique<indEnviron>(kMutex, kBase, screen_);
-        events_ = std::make_unique<cmcEvMan>(timers_);
-        SetEvMan(events_.get());
-        controller_ =
-            std::make_unique<indMain>(cuiMain::Services{*environ_, overlay_, *events_, dialogs_, timers_, kData});
-        controller_->SetArguments(std::move(args));
-        form_ = std::make_unique<TForm1>(*controller_, *environ_, overlay_, *events_, screen_);
-    }
-    ~Program() {
-        form_.reset();
-        controller_.reset();
-        SetEvMan(nullptr);
-        events_.reset();
-        environ_.reset();
-    }
+        : screen_(screen), program_(Start(answersAtStart), std::move(args)) {}
     std::string Title() { return overlay_.GetText("GI_Sys_AppTitle"); }
 
     platform::FixedScreen screen_;
     platform::ManualTimerService timers_;
     ScriptedDialogs dialogs_;
-    cmcGTex overlay_;
-    std::unique_ptr<indEnviron> environ_;
-    std::unique_ptr<cmcEvMan> events_;
-    std::unique_ptr<indMain> controller_;
-    std::unique_ptr<TForm1> form_;
+
+private:
+    RadcloneProgram::Desktop Start(const std::vector<MsgAnswer>& answers) {
+        for (MsgAnswer a : answers) dialogs_.Answer(a);
+        return {dialogs_, timers_, screen_, kData};
+    }
+    RadcloneProgram program_;
+
+public:
+    indEnviron* environ_ = &program_.Environ();
+    cmcGTex& overlay_ = program_.Overlay();
+    indMain* controller_ = &program_.Controller();
+    TForm1* form_ = &program_.Window();
 };
 
 class MainWindowTest : public testing::Test {
@@ -218,22 +210,22 @@ TEST_F(MainWindowTest, NewAndSaveAsByKeyboard) {
     Program p;
     ASSERT_TRUE(p.controller_->OpenFile(CloneFile("radio.cln")));
     p.form_->activateWindow();
-    QApplication::setActiveWindow(p.form_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(p.form_.get()));
-    QTest::keyClick(p.form_.get(), Qt::Key_N, Qt::ControlModifier);
+    QApplication::setActiveWindow(p.form_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.form_));
+    QTest::keyClick(p.form_, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
     EXPECT_TRUE(p.controller_->IsUntitled());
 
     std::string target = files_.File("new.cln");
     p.dialogs_.AnswerFile(target);
-    QTest::keyClick(p.form_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(p.form_, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(p.controller_->FileName(), target);
     EXPECT_EQ(p.form_->windowTitle().toStdString(), "new.cln - " + p.Title());
     ASSERT_EQ(p.dialogs_.FileDialogs().size(), 1u);
     EXPECT_EQ(p.dialogs_.FileDialogs()[0].defaultExtension, "cln");
 
     p.dialogs_.AnswerFile(std::nullopt);  // cancelled Save As changes nothing
-    QTest::keyClick(p.form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(p.form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(p.controller_->FileName(), target);
 }
 
@@ -301,8 +293,8 @@ TEST_F(MainWindowTest, ASecondCopyEndsAtOnceAndSilently) {
 
 namespace {
 
-// Runs the program's clone manager against a radiosim until it is idle again: virtual time
-// follows the real clock, as nothing here waits for a time-out.
+// Runs the program's clone manager against a radiosim on the program's manual clock until the
+// manager is idle again.
 class RadioOnPort1 {
 public:
     explicit RadioOnPort1(std::vector<uint8_t> image, radiosim::Fault fault = radiosim::Fault::None) {
@@ -311,35 +303,21 @@ public:
         o.fault = fault;
         sim = std::make_unique<radiosim::RadioSim>(std::move(o));
         if (sim->Open()) ::setenv("RADCLONE_COM1", sim->DevicePath().c_str(), 1);
-        sim->Start();
     }
-    ~RadioOnPort1() {
-        sim->Stop();
-        ::unsetenv("RADCLONE_COM1");
-    }
-    // Presses the keys, then pumps until the manager is idle; true when the progress window was
-    // seen with the main window disabled.
+    ~RadioOnPort1() { ::unsetenv("RADCLONE_COM1"); }
+    // Presses the keys, then runs program and radio until the manager is idle; true when the
+    // progress window was seen with the main window disabled.
     bool Press(Program& p, Qt::Key key) {
         p.form_->activateWindow();
-        QApplication::setActiveWindow(p.form_.get());
-        if (!QTest::qWaitForWindowActive(p.form_.get())) return false;
-        QTest::keyClick(p.form_.get(), key, Qt::ControlModifier);
+        QApplication::setActiveWindow(p.form_);
+        if (!QTest::qWaitForWindowActive(p.form_)) return false;
+        QTest::keyClick(p.form_, key, Qt::ControlModifier);
         bool progressSeen = false;
-        auto last = std::chrono::steady_clock::now();
-        auto start = last;
-        const auto limit = start + std::chrono::seconds(60);
-        while (p.controller_->CloneManager().IsBusy() && std::chrono::steady_clock::now() < limit) {
+        const uint64_t limit = p.timers_.Now() + 600'000;
+        while (p.controller_->CloneManager().IsBusy() && p.timers_.Now() < limit) {
             QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            auto now = std::chrono::steady_clock::now();
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-            // One driver tick at most per step, so a held-up test thread never makes the radio
-            // look silent.
-            if (ms > 0) {
-                auto step = std::min<int64_t>(ms, 10);
-                p.timers_.Advance(static_cast<uint32_t>(step));
-                last += std::chrono::milliseconds(step);
-            }
+            sim->Step(p.timers_.Now());
+            p.timers_.Advance(1);
             CloneProgressWindow* w = p.form_->CloneProgressWidget();
             if (w && w->isVisible() && !p.form_->isEnabled()) progressSeen = true;
         }

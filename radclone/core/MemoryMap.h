@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+
+// Where everything lives in the VR-6600LX's EEPROM image: every address, record layout and bit
+// position the programs use is named here, once. Multi-byte numbers are big-endian.
+namespace memmap {
+
+// --- the image -----------------------------------------------------------------------------
+inline constexpr int32_t kEepromSize = 0x2000;
+inline constexpr int32_t kMapSize = 0x17C6;
+inline constexpr int32_t kLastClonedAddress = 0x1DFF;
+
+// --- identity and factory data ---------------------------------------------------------------
+// Bytes 0..2 identify the radio's memory layout.
+inline constexpr int32_t kIdentity = 0x0000;
+inline constexpr uint8_t kIdentityBytes[3] = {0x26, 0x22, 0x01};
+// The factory signature, "VEXA Inc" (8 characters, no terminator).
+inline constexpr int32_t kSignature = 0x0100;
+inline constexpr char kSignatureText[] = "VEXA Inc";
+inline constexpr int kSignatureLength = 8;
+// Must hold 1 in the image a program edits.
+inline constexpr int32_t kMapValid = 0x0108;
+// Firmware-dependent blocks a clone write may replace.
+inline constexpr int32_t kFirmwareBlockFirst = 0x006C;
+inline constexpr int32_t kFirmwareBlockLast = 0x0074;
+inline constexpr int32_t kFirmwareTableFirst = 0x1745;
+inline constexpr int32_t kFirmwareTableLast = 0x17C4;
+// The data revision: above 1 means data newer than this program.
+inline constexpr int32_t kDataRevision = 0x1735;
+// Clone comments: two texts of 16 characters.
+inline constexpr int32_t kComment1 = 0x01C0;
+inline constexpr int32_t kComment2 = 0x01D0;
+inline constexpr int kCommentLength = 16;
+
+// --- global settings -----------------------------------------------------------------------
+// The model type the image was programmed for: this bit set means PMR.
+inline constexpr int32_t kModelTypeByte = 0x0151;
+inline constexpr int kModelTypeBitPosition = 4;
+inline constexpr uint8_t kModelTypeBit = 1 << kModelTypeBitPosition;
+inline constexpr int32_t kGroupDigit = 333;
+// Channel references A, B and C, each with an enable bit.
+inline constexpr int32_t kRefC = 328;
+inline constexpr int32_t kRefA = 329;
+inline constexpr int32_t kRefB = 330;
+inline constexpr int32_t kRefCEnable = 338;
+inline constexpr int kRefCEnableBit = 5;
+inline constexpr int kRefABEnableBit = 4;  // in kRefAEnable and kRefBEnable
+inline constexpr int32_t kOpeningText = 5949;
+inline constexpr int kOpeningTextLength = 8;
+
+// --- banks ---------------------------------------------------------------------------------
+// 8 banks share the 128 channels in order; each bank's channel count is a 16-bit number.
+inline constexpr int kBanks = 8;
+inline constexpr int32_t kBankCounts = 400;
+// Bit (7 - bank): the bank is a trunking bank.
+inline constexpr int32_t kBankTrunking = 326;
+inline constexpr int32_t kBankNames = 640;
+inline constexpr int kBankNameLength = 8;
+
+// --- numbered records ------------------------------------------------------------------------
+// Memory channels: 32-byte records.
+inline constexpr int kChannelCount = 128;
+inline constexpr int32_t kChannels = 1210;
+inline constexpr int32_t kChannelSize = 32;
+inline constexpr int32_t kNoChannel = 128;    // the new-channel row: never loaded or stored
+inline constexpr int32_t kChannelName = 0;    // 8 characters
+inline constexpr int32_t kChannelRx = 8;      // RX frequency in Hz; bit 31 inhibits
+inline constexpr int32_t kChannelTx = 12;     // TX frequency in Hz; bit 31 inhibits
+inline constexpr int32_t kChannelTones = 16;  // RX tone word, TX tone word
+inline constexpr int32_t kChannelOptions = 20;
+inline constexpr int kChannelNamedBit = 5;  // in kChannelOptions: the channel has a name
+inline constexpr int32_t kChannelScramblerCode = 25;
+inline constexpr int32_t kChannelForm = 26;  // PMR: signalling form in the low nibble
+inline constexpr int32_t kChannelRxCodes = 30;
+inline constexpr int32_t kMaxFrequency = 799999950;
+
+inline constexpr int32_t kCustomChars = 480;  // 16-bit patterns
+inline constexpr int32_t k2ToneRxFreq = 504;  // 8 bytes a code
+inline constexpr int32_t kUserToneEncode = 512;
+inline constexpr int32_t kUserToneDecode = 540;
+inline constexpr int32_t k2TonePeriods = 610;  // 2 bytes a code
+inline constexpr int32_t kCTones = 704;        // RX and TX tone words
+inline constexpr int kCToneCount = 9;
+
+inline constexpr int32_t kScanLists = 740;
+inline constexpr int32_t kScanListSize = 26;
+inline constexpr int kScanListCount = 10;
+inline constexpr int32_t kScanListName = 0;
+inline constexpr int32_t kScanBitmap = 8;  // one bit a channel
+inline constexpr int32_t kScanMode = 24;
+// The enables of channel references A and B live in the mode bytes of scan lists 1 and 2.
+inline constexpr int32_t kRefAEnable = kScanLists + 1 * kScanListSize + kScanMode;
+inline constexpr int32_t kRefBEnable = kScanLists + 2 * kScanListSize + kScanMode;
+
+inline constexpr int32_t kDtmf = 1000;
+inline constexpr int32_t kDtmfSize = 21;
+inline constexpr int kDtmfCount = 8;
+inline constexpr int32_t kDtmfName = 0;
+inline constexpr int32_t kDtmfDigits = 8;  // 24 digits as nibbles, first in the high nibble
+inline constexpr int32_t kDtmfDigitCount = 20;
+
+// 5-tone TX codes (and the 2-tone TX words in the same stride).
+inline constexpr int32_t k2ToneTx = 5292;
+inline constexpr int32_t kTxCodes = 5306;
+inline constexpr int32_t kTxCodeSize = 14;
+inline constexpr int kTxCodeCount = 32;
+inline constexpr int32_t kTxCodeName = 0;
+inline constexpr int32_t kTxCodeDigits = 8;
+inline constexpr int32_t k2ToneTxFreq1 = 8;
+inline constexpr int32_t k2ToneTxFreq2 = 10;
+inline constexpr int32_t k2ToneTxType = 12;
+
+// 5-tone RX and 2-tone codes: 17-byte records 0..10.
+inline constexpr int32_t kRxCodes = 5754;
+inline constexpr int32_t kRxCodeSize = 17;
+inline constexpr int32_t kRxCodeRecords = 11;
+inline constexpr int32_t kRxCodeDigits = 0;
+inline constexpr int32_t kRxCodeName = 4;
+
+// Every text field of the image is space-padded, never zero-padded.
+inline constexpr uint8_t kBlankText = ' ';
+// A tone word that means "no tone".
+inline constexpr uint8_t kToneOff[2] = {0x80, 0x00};
+
+}  // namespace memmap
