@@ -32,6 +32,28 @@ double Bell(int setting, int peak, double width) {
 
 }  // namespace
 
+bool ParseAdjustFault(const std::string& name, AdjustFault& fault) {
+    static const std::pair<const char*, AdjustFault> kNames[] = {
+        {"none", AdjustFault::None},
+        {"no-answer", AdjustFault::NoAnswer},
+        {"short-answer", AdjustFault::ShortAnswer},
+        {"garbled-answer", AdjustFault::GarbledAnswer},
+        {"wrong-command", AdjustFault::WrongCommand},
+        {"refuse", AdjustFault::Refuse},
+    };
+    for (const auto& [n, f] : kNames) {
+        if (name == n) {
+            fault = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AdjustFaultNames() {
+    return "none, no-answer, short-answer, garbled-answer, wrong-command, refuse";
+}
+
 int AdjustAddress(uint8_t command) {
     struct Entry {
         uint8_t command;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "protocol/CloneProtocol.h"
@@ -41,6 +42,9 @@ enum class AdjustFault {
     WrongCommand,   // a reading is answered under another command byte
     Refuse,         // every adjustment command is ignored
 };
+
+bool ParseAdjustFault(const std::string& name, AdjustFault& fault);
+const char* AdjustFaultNames();
 
 // The image addresses of the values the E8 commands set; -1 for commands that set none.
 int AdjustAddress(uint8_t command);
