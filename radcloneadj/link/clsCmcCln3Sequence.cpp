@@ -56,6 +56,10 @@ void clsCmcCln3Sequence::start() {
     task();
 }
 
+bool clsCmcCln3Sequence::SendFailed() const {
+    return com_.errCannotOpen() || com_.cln3D().lastError() != 0;
+}
+
 void clsCmcCln3Sequence::comHoldReload(uint32_t ms) {
     holdReload_ = ms;
     holdTick_.counter(ms);

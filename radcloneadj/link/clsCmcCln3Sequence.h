@@ -30,6 +30,8 @@ public:
     bool OpRunning() const { return step_ != 0; }
     int Operation() const { return operation_; }
     int error() const { return error_; }
+    // The last send did not reach the radio (the port failed or the driver latched an error).
+    bool SendFailed() const;
     int ComPortNo() const { return comPortNo_; }
     void ComPortNo(int n) { comPortNo_ = n; }
     void comHoldReload(uint32_t ms);
