@@ -1,19 +1,25 @@
 // radcloneadj: the service technician's adjust utility for the VR-6600LX.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/SingleInstance.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtScreen.h"
 #include "platform/qt/QtTimerService.h"
+#include "radcloneadj/link/Common.h"
 #include "radcloneadj/ops/AdjCheck.h"
+#include "radcloneadj/ops/frmMain.h"
 
 namespace {
 
 constexpr int kUsageError = 64;
 
 const char kUsage[] =
-    "Usage: radcloneadj --check [--port N] [--device PATH]\n"
+    "Usage: radcloneadj                 the adjust utility's window\n"
+    "       radcloneadj --check [--port N] [--device PATH]\n"
     "\n"
     "  --check        connect, read the radio's whole image, switch it to adjustment and take\n"
     "                 the supply reading; prints each step, or the link error, and exits\n"
@@ -21,11 +27,57 @@ const char kUsage[] =
     "                 set, else /dev/ttyUSB<N-1>, /dev/ttyACM<N-1> or /dev/ttyS<N-1>\n"
     "  --device PATH  use this device as the port (for example the path radiosim prints)\n"
     "\n"
-    "Exits with 0 when the check passed, 1 when the link failed, 64 for a bad command line.\n";
+    "The window needs Const.ini in the current directory. --check exits with 0 when the check\n"
+    "passed, 1 when the link failed, 64 for a bad command line.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "radcloneadj: %s\n\n%s", problem.c_str(), kUsage);
     return kUsageError;
+}
+
+int RunCheck(int argc, char** argv, int port) {
+    QCoreApplication app(argc, argv);
+    platform::QtTimerService timers;
+    AdjCheck adjCheck(timers, port, stdout, stderr);
+    adjCheck.OnDone([](AdjCheck::Result r) { QCoreApplication::exit(r); });
+    adjCheck.Start();
+    return adjCheck.result() == AdjCheck::kRunning ? QCoreApplication::exec() : adjCheck.result();
+}
+
+int RunWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::QtDialogs dialogs;
+    platform::SetProcessDialogs(&dialogs);
+    const std::string title = Common::kAppTitle;
+    platform::SingleInstance instance("radcloneadj");
+    if (!instance.IsFirst()) {
+        Common::ShowError("Cannot execute " + title + " repeatedly.\r\n" + title + " is already executing.");
+        return 0;
+    }
+    platform::QtTimerService timers;
+    platform::QtScreen screen;
+    frmCom com(timers);
+    clsCmcRadio radio;
+    radio.radioNameM("2637");
+    radio.radionameS("0100");
+    com.comPortNum(1);
+    com.cln3D().Reset();
+    com.Reset();
+    clsCmcCln3Sequence seq(com, radio);
+    frmMain form(com, radio, seq, screen);
+    dialogs.SetOwner(&form);
+    com.loadData(com.profMain());
+    if (!form.Form_Load()) {
+        Common::ShowError("Cannot read 'Const.ini'.");
+        com.AllOver();
+        return 1;
+    }
+    com.EnableTimer(true);
+    form.show();
+    const int result = QApplication::exec();
+    dialogs.SetOwner(nullptr);
+    platform::SetProcessDialogs(nullptr);
+    return result;
 }
 
 }  // namespace
@@ -52,13 +104,6 @@ int main(int argc, char** argv) {
             return Usage("unknown or incomplete option '" + a + "'");
         }
     }
-    if (!check) return Usage("nothing to do");
     if (!device.empty()) setenv(("RADCLONE_COM" + std::to_string(port)).c_str(), device.c_str(), 1);
-
-    QCoreApplication app(argc, argv);
-    platform::QtTimerService timers;
-    AdjCheck adjCheck(timers, port, stdout, stderr);
-    adjCheck.OnDone([](AdjCheck::Result r) { QCoreApplication::exit(r); });
-    adjCheck.Start();
-    return adjCheck.result() == AdjCheck::kRunning ? QCoreApplication::exec() : adjCheck.result();
+    return check ? RunCheck(argc, argv, port) : RunWindow(argc, argv);
 }

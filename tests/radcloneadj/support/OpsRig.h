@@ -44,6 +44,18 @@ inline std::vector<uint8_t> AdjustImage() {
     return image;
 }
 
+// Radio and program in turns, one virtual millisecond at a time, until done() or the limit.
+template <typename F>
+bool StepUntil(platform::ManualTimerService& timers, radiosim::RadioSim& sim, F done, uint64_t limitMs) {
+    const uint64_t limit = timers.Now() + limitMs;
+    while (!done()) {
+        if (timers.Now() >= limit) return false;
+        sim.Step(timers.Now());
+        timers.Advance(1);
+    }
+    return true;
+}
+
 // The adjustment operations wired as the program wires them, against radiosim, all on the manual
 // clock on the test thread.
 class OpsRig : public frmComHost, public OpView {
@@ -87,16 +99,9 @@ public:
     void Beep() override { ++beeps; }
     void ValueLogged(const std::string& line) override { log.push_back(line); }
 
-    // Radio and program in turns, one virtual millisecond at a time, until done() or the limit.
     template <typename F>
     bool RunUntil(F done, uint64_t limitMs = 120'000) {
-        const uint64_t limit = timers.Now() + limitMs;
-        while (!done()) {
-            if (timers.Now() >= limit) return false;
-            sim.Step(timers.Now());
-            timers.Advance(1);
-        }
-        return true;
+        return StepUntil(timers, sim, done, limitMs);
     }
     void Run(uint64_t ms) {
         RunUntil([] { return false; }, ms);
