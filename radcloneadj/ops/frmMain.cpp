@@ -344,8 +344,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        ops_->RigOpFunc_ClickCmd00(1);
+    // F5 reloads; Escape during the parameter display is its cancel button.
+    if (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_Escape && ops_->RigL660Prop_DispPara())) {
+        ops_->RigOpFunc_ClickCmd00(event->key() == Qt::Key_F5 ? 1 : 2);
+        RefreshParts();
         return;
     }
     QMainWindow::keyPressEvent(event);
