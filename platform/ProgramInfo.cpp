@@ -36,13 +36,17 @@ std::string ProgramDirectory() {
     return DirectoryOf(ProgramPath());
 }
 
-std::string DataDirectory(const std::string& marker, const std::string& package) {
+std::vector<std::string> DataDirectories(const std::string& package) {
     const std::string own = ProgramDirectory();
+    return {own, own + "../share/" + package + "/"};
+}
+
+std::string DataDirectory(const std::string& marker, const std::string& package) {
+    const std::vector<std::string> dirs = DataDirectories(package);
     struct stat st {};
-    if (::stat((own + marker).c_str(), &st) == 0) return own;
-    const std::string installed = own + "../share/" + package + "/";
-    if (::stat((installed + marker).c_str(), &st) == 0) return installed;
-    return own;
+    for (const std::string& dir : dirs)
+        if (::stat((dir + marker).c_str(), &st) == 0) return dir;
+    return dirs.front();
 }
 
 }  // namespace platform

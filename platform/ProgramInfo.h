@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ std::string ProgramDirectory();
 // (a file it ships with) lies there, as in a build tree; else the installed data folder
 // <prefix>/share/<package>/ beside <prefix>/bin; else its own directory.
 std::string DataDirectory(const std::string& marker, const std::string& package);
+// The folders DataDirectory looks in, in its order.
+std::vector<std::string> DataDirectories(const std::string& package);
 // The directory part of a path including the trailing '/', or "" when the path has none.
 std::string DirectoryOf(const std::string& path);
 // The file name part of a path (everything after the last '/').

@@ -50,6 +50,13 @@ SerialErrorKind KindOfOpenErrno(int e) {
     }
 }
 
+// TIOCEXCL stays on a pseudo-terminal after close() (its master keeps the tty alive): a user
+// who is not root would find the port busy at the next open, their own reopen included.
+void CloseReleasingExclusive(int fd) {
+    (void)ioctl(fd, TIOCNXCL);
+    ::close(fd);  // also drops the flock
+}
+
 }  // namespace
 
 std::string SerialErrorText(const SerialError& e, const std::string& device) {
@@ -107,7 +114,7 @@ SerialError SerialDevice::Open(const std::string& path) {
         if (tcsetattr(fd, TCSANOW, &tio) != 0) step = errno;
     }
     if (step) {
-        ::close(fd);
+        CloseReleasingExclusive(fd);
         return Fail(KindOfOpenErrno(step), step);
     }
     // Lines without modem control (ptys, some adapters) refuse these; that is fine.
@@ -187,7 +194,7 @@ void SerialDevice::ReleaseExclusive() {
 
 void SerialDevice::Close() {
     if (fd_ < 0) return;
-    ::close(fd_);  // also drops the flock
+    CloseReleasingExclusive(fd_);
     fd_ = -1;
 }
 

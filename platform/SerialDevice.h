@@ -57,6 +57,7 @@ public:
     int Read(uint8_t* buffer, int maximum);
     // Bytes taken (possibly fewer than asked, 0 when the queue is full), -1 on a real error.
     int Write(const uint8_t* bytes, int count);
+    // Releases the exclusive mode, then closes: the next open, by anyone, finds the port free.
     void Close();
     // Clears the exclusive mode; a pty keeps it past close(), which would lock out the next
     // unprivileged open.

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 
 namespace platform {
 
@@ -80,8 +80,17 @@ UserRegistry::UserRegistry(const std::string& basePath) {
 
 bool UserRegistry::Load() {
     keys_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return errno == ENOENT;
+    std::string text;
+    switch (ReadFileBounded(path_, kMaxFileBytes, text)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::CannotOpen:
+            return errno == ENOENT;
+        case ReadResult::TooLarge:
+        case ReadResult::ReadFailed:
+            return false;
+    }
+    std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -104,7 +113,7 @@ bool UserRegistry::Load() {
         }
         keys_[section][name] = v;
     }
-    return !in.bad();
+    return true;
 }
 
 bool UserRegistry::Save() const {

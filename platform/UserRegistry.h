@@ -26,6 +26,8 @@ public:
     void WriteString(const std::string& subkey, const std::string& name, const std::string& value);
 
     const std::string& FilePath() const { return path_; }
+    // Settings take a few hundred bytes; a file past this is not read (a link to /dev/zero).
+    static constexpr size_t kMaxFileBytes = 1 << 20;
     static std::string ConfigHome();
 
 private:

@@ -75,10 +75,14 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const AddressRanges& ranges
     return true;
 }
 
-uint32_t cmcCloneDrv::TimeoutFor(int step) const {
-    if (step == kWaitVerdict) return timeoutVerdict_;
-    if (step == kPreCommand && !pendingPreCommand_.empty()) return timeoutPreCommand_;
-    return timeoutGeneral_;
+// A radio cannot answer before it has what was sent: every wait is at least the line's time for
+// the bytes still on their way, whatever the kernel says of its queue (a clone write leaves some
+// 20 KB in a pseudo-terminal or an adapter at once).
+uint32_t cmcCloneDrv::TimeoutFor(int step) {
+    uint32_t answer = timeoutGeneral_;
+    if (step == kWaitVerdict) answer = timeoutVerdict_;
+    if (step == kPreCommand && !pendingPreCommand_.empty()) answer = timeoutPreCommand_;
+    return comm_.WireTimeLeft() + answer;
 }
 
 void cmcCloneDrv::Progress() {
@@ -173,9 +177,6 @@ bool cmcCloneDrv::Reopen(const std::string& settings) {
         portError_ = comm_.LastError();
         return false;
     }
-    platform::SerialLine line;
-    cmcComm::ParseSettings(settings, line);
-    lineBaud_ = line.baud > 0 ? line.baud : clonewire::kBaudNormal;
     settle_.Start(kSettleMs);
     settling_ = true;
     return true;
@@ -214,12 +215,11 @@ void cmcCloneDrv::StepPreCommand() {
             return;  // the rest follows once the line has settled
         }
         Send(part.bytes);
-        // Closing the port may throw away what the hardware has not shifted out yet: the
-        // switch must have had its time on the line before the port is reopened.
-        lineClear_.Start(static_cast<uint32_t>((part.bytes.size() * 10 * 1000 + lineBaud_ - 1) / lineBaud_));
     }
     if (comm_.PendingOut() != 0) return;
-    if (uint32_t left = lineClear_.Remaining(); left > 0) {
+    // Closing the port may throw away what the hardware has not shifted out yet: the switch must
+    // have had its time on the line before the port is reopened.
+    if (uint32_t left = comm_.WireTimeLeft(); left > 0) {
         task_->SetInterval(static_cast<int>(left < kTickMs ? left : kTickMs));
         return;
     }

@@ -114,7 +114,7 @@ private:
     void OnDataFrame(const clonewire::Bytes& frame);
     void OnEndFrame(const clonewire::Bytes& frame);
     void OnAnswer(const clonewire::Bytes& frame);
-    uint32_t TimeoutFor(int step) const;
+    uint32_t TimeoutFor(int step);
 
     cmcComm comm_;
     cmcTask::Ptr task_;
@@ -143,8 +143,6 @@ private:
     int64_t dataBytes_ = 0;
     cmcTick timeout_;
     cmcTick settle_;
-    cmcTick lineClear_;
-    int lineBaud_ = clonewire::kBaudNormal;
     bool settling_ = false;
     platform::SerialError portError_;
 

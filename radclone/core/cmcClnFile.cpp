@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 #include "platform/Dialogs.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
@@ -61,32 +62,26 @@ bool IsDirectory(const std::string& path) {
 // kLineBuffer - 1 characters; the rest of a longer one is skipped and the line marked overlong.
 class cmcClnFile::LineReader {
 public:
-    explicit LineReader(FILE* f) : f_(f) {}
+    explicit LineReader(const std::string& text) : text_(text) {}
 
     bool Next(std::string& line, bool& overlong) {
         line.clear();
         overlong = false;
-        int c;
-        while ((c = getc_unlocked(f_)) != EOF) {
-            if (c == '\r') {
-                int d = getc_unlocked(f_);
-                if (d == '\n')
-                    c = '\n';
-                else if (d != EOF)
-                    ungetc(d, f_);
-            }
+        while (pos_ < text_.size()) {
+            char c = text_[pos_++];
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') c = text_[pos_++];
             if (line.size() < kLineBuffer - 1)
-                line.push_back(static_cast<char>(c));
+                line.push_back(c);
             else
                 overlong = true;
             if (c == '\n') break;
         }
         return !line.empty() || overlong;
     }
-    bool Failed() const { return ferror(f_) != 0; }
 
 private:
-    FILE* f_;
+    const std::string& text_;
+    size_t pos_ = 0;
 };
 
 cmcClnFile::cmcClnFile(cmcGTex& overlay, platform::Dialogs& dialogs) : overlay_(overlay), dialogs_(dialogs) {}
@@ -130,6 +125,19 @@ int cmcClnFile::Save(const std::string& path, const AddressRanges& ranges) {
 
 int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) {
     if (!image_) return kFileOpen;
+    switch (platform::WriteFileAtomically(path, Text(ranges))) {
+        case platform::WriteResult::Ok:
+            return kOk;
+        case platform::WriteResult::CannotCreate:
+            return kFileOpen;
+        case platform::WriteResult::WriteFailed:
+            break;
+    }
+    return kFileAccess;
+}
+
+std::string cmcClnFile::Text(const AddressRanges& ranges) const {
+    if (!image_) return {};
     std::string comment = comment_;
     for (char& c : comment)
         if (c == '\n' || c == '\r') c = ' ';
@@ -152,15 +160,7 @@ int cmcClnFile::WriteFile(const std::string& path, const AddressRanges& ranges) 
             a += n;
         }
     }
-    switch (platform::WriteFileAtomically(path, text)) {
-        case platform::WriteResult::Ok:
-            return kOk;
-        case platform::WriteResult::CannotCreate:
-            return kFileOpen;
-        case platform::WriteResult::WriteFailed:
-            break;
-    }
-    return kFileAccess;
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,13 +179,17 @@ int cmcClnFile::Load(const std::string& path, const AddressRanges* ranges) {
 
 int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
     if (!image_ || path.empty() || IsDirectory(path)) return kFileOpen;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return kFileOpen;
-    struct Closer {
-        FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{f};
-    LineReader reader(f);
+    std::string text;
+    switch (platform::ReadFileBounded(path, kMaxFileBytes, text)) {
+        case platform::ReadResult::Ok:
+            break;
+        case platform::ReadResult::TooLarge:
+            return kFormat;
+        case platform::ReadResult::CannotOpen:
+        case platform::ReadResult::ReadFailed:
+            return kFileOpen;
+    }
+    LineReader reader(text);
     mapRevision_ = -1;
 
     std::string line;
@@ -220,7 +224,6 @@ int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
         int code = ParseDataLine(line);
         if (code != kOk) return code;
     }
-    if (reader.Failed()) return kFileOpen;
     return ranges ? CheckCoverage(ranges) : kOk;
 }
 

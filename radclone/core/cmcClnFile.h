@@ -44,6 +44,8 @@ public:
     int MapRevision() const { return mapRevision_; }
 
     int Save(const std::string& path, const AddressRanges& ranges);
+    // The text Save writes.
+    std::string Text(const AddressRanges& ranges) const;
     int Load(const std::string& path, const AddressRanges* ranges);
     int CheckCoverage(const AddressRanges* ranges);
     void ShowMessage(int code);
@@ -53,6 +55,8 @@ public:
 
     static constexpr int kFormatKind = 1;
     static constexpr int kBytesPerLine = 16;
+    // A real clone file is some 19 KB; anything past this is refused before it is read to the end.
+    static constexpr size_t kMaxFileBytes = 4 << 20;
 
 private:
     class LineReader;

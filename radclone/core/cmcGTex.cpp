@@ -1,6 +1,7 @@
 #include "radclone/core/cmcGTex.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,9 +27,16 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    bool Open(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        return fd_ >= 0;
+    // Why the file cannot serve as an overlay, or "" when it is open.
+    std::string Open(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) return std::strerror(errno);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return std::strerror(errno);
+        // Anything else could stream without end (/dev/zero) or wait for a writer.
+        if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+        if (st.st_size > kMaxFileBytes) return "far larger than any overlay";
+        return {};
     }
 
     // Reads one line of at most kMaxLineChars characters from pos, with its line feed when the
@@ -74,7 +82,7 @@ private:
     }
     bool Fill(int64_t pos) {
         if (pos >= bufStart_ && pos < bufStart_ + bufLen_) return true;
-        if (pos < 0) return false;
+        if (pos < 0 || pos >= kMaxFileBytes) return false;
         buf_.resize(kBlock);
         ssize_t n;
         do {
@@ -115,7 +123,8 @@ bool cmcGTex::SetLines(std::vector<std::string> lines) {
 bool cmcGTex::OpenSource() {
     if (kind_ == Kind::File && !fileName_.empty()) {
         auto reader = std::make_unique<FileReader>();
-        if (reader->Open(fileName_)) {
+        openProblem_ = reader->Open(fileName_);
+        if (openProblem_.empty()) {
             file_ = std::move(reader);
             open_ = true;
         }
@@ -199,6 +208,15 @@ cmcGTex::Node* cmcGTex::Find(const std::string& key) {
         if (added && added->key == key) return added;
     }
     return nullptr;
+}
+
+std::string cmcGTex::OpenProblem() {
+    if (!open_ && !OpenSource()) return openProblem_.empty() ? "no overlay given" : openProblem_;
+    return {};
+}
+
+bool cmcGTex::Contains(const std::string& key) {
+    return Find(key) != nullptr;
 }
 
 void cmcGTex::Fail(const std::string& key) {

@@ -20,12 +20,19 @@ public:
     bool SetFileName(const std::string& path);
     bool SetLines(std::vector<std::string> lines);
 
+    // Opens the source now: why it cannot be read, or "" when it can.
+    std::string OpenProblem();
+    // Whether the record exists; unlike a lookup, a missing one is no fault.
+    bool Contains(const std::string& key);
+
     // Line n (from 0) after the record's header; reading does not stop at the next header.
     std::string GetText(const std::string& key, int n = 0);
     // The record's own lines joined with "\n", up to the first line that begins with '#'.
     std::string GetRecordText(const std::string& key);
 
     static constexpr int kMaxLineChars = 8191;
+    // Real overlays are tens of kilobytes; a file beyond this is no overlay.
+    static constexpr int64_t kMaxFileBytes = 64 << 20;
     static constexpr int kCacheSize = 64;
     static constexpr int kMoveToFrontFrom = 11;
 
@@ -52,6 +59,7 @@ private:
     bool open_ = false;
     int64_t position_ = 0;
     std::string fileName_;
+    std::string openProblem_;
     int64_t scanPosition_ = 0;
     std::vector<CacheEntry> cache_;  // most recently used first
     std::vector<std::unique_ptr<Node>> nodes_;

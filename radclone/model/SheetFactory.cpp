@@ -1,5 +1,7 @@
 #include "radclone/model/SheetFactory.h"
 
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/BankTable.h"
 #include "radclone/model/iuiSh_ChBank.h"
 #include "radclone/model/iuiSh_Common.h"
 
@@ -17,6 +19,25 @@ datSheetDescriptor ParseSheetDescriptor(const std::string& descriptor) {
         d.recordBase = head.substr(close + 1);
     }
     return d;
+}
+
+std::string SheetDescriptorProblem(const std::string& descriptor, cmcGTex& overlay) {
+    if (descriptor.empty()) return "the DESCRIPTOR is empty";
+    const std::string head = descriptor.substr(0, descriptor.find(','));
+    const size_t open = head.find('[');
+    if (open != std::string::npos && (open != 0 || head.find(']') == std::string::npos))
+        return "a sheet class is written first, in brackets: '[St_Common]GI_Sheet_Common'";
+    const datSheetDescriptor d = ParseSheetDescriptor(descriptor);
+    if (!d.sheetClass.empty() && d.sheetClass != "St_ChBank" && d.sheetClass != "St_Common")
+        return "unknown sheet class '" + d.sheetClass + "' (known: St_ChBank, St_Common)";
+    if (d.recordBase.empty()) return "the DESCRIPTOR names no sheet";
+    int32_t bank = 0;
+    if (d.sheetClass == "St_ChBank" && !iuiSh_ChBank::ParseBank(d.parameter, bank))
+        return "a channel sheet names its bank: ',Bank N' with N from 0 to " + std::to_string(banktable::kBanks - 1);
+    for (const char* part : {"_Style", "_BasicCell", "_Cells"}) {
+        if (!overlay.Contains(d.recordBase + part)) return "the overlay has no sheet '" + d.recordBase + "'";
+    }
+    return {};
 }
 
 std::unique_ptr<cuiSheet> CreateSheet(const std::string& descriptor, cmcGTex& overlay,

@@ -52,16 +52,22 @@ void iuiSh_ChBank::OnEvent(void* context, const cmcEvent& event) {
 
 std::string iuiSh_ChBank::SetParameter(const std::string& text) {
     cuiSheet::SetParameter(text);
-    size_t blank = text.find(' ');
-    if (text.substr(0, blank) == "Bank" && blank != std::string::npos) {
-        std::string_view value = std::string_view(text).substr(blank + 1);
-        value = value.substr(0, value.find(','));
-        bool ok = false;
-        int32_t bank = cellsyntax::ParseDecimal(value, &ok);
-        if (ok && bank >= 0 && bank < banktable::kBanks) bank_ = bank;
-    }
+    int32_t bank = 0;
+    if (ParseBank(text, bank)) bank_ = bank;
     ReadBank();
     return parameter_;
+}
+
+bool iuiSh_ChBank::ParseBank(const std::string& parameter, int32_t& bank) {
+    size_t blank = parameter.find(' ');
+    if (parameter.substr(0, blank) != "Bank" || blank == std::string::npos) return false;
+    std::string_view value = std::string_view(parameter).substr(blank + 1);
+    value = value.substr(0, value.find(','));
+    bool ok = false;
+    int32_t n = cellsyntax::ParseDecimal(value, &ok);
+    if (!ok || n < 0 || n >= banktable::kBanks) return false;
+    bank = n;
+    return true;
 }
 
 void iuiSh_ChBank::ReadBank() {
@@ -93,8 +99,9 @@ void iuiSh_ChBank::DirectiveItem(std::string_view item) {
     loopFrom_ = currentLine_;
     loopCount_ = ForPrinter() || smarTrunk_ ? bankCount_ : bankCount_ + 1;
     blockLines_.clear();
-    // The row below the channel block (after four heading rows) is not part of a selection.
-    if (!ForPrinter()) RowAttrAt(loopCount_ + (smarTrunk_ ? 5 : 4)).selectable = false;
+    // The row below the bank's last channel (the new-channel row, or for a trunking bank the row
+    // after the block) never joins a selection: a range reaching it would run into the next bank.
+    if (!ForPrinter()) RowAttrAt(rowCount_ + bankCount_).selectable = false;
     if (firstChannelRow_ < 0) firstChannelRow_ = rowCount_;
 }
 

@@ -19,6 +19,8 @@ public:
     ~iuiSh_ChBank() override;
 
     std::string SetParameter(const std::string& text) override;
+    // The bank of a parameter "Bank N[,...]"; false when it names none.
+    static bool ParseBank(const std::string& parameter, int32_t& bank);
     void Build() override;
     void DirectiveItem(std::string_view item) override;
     void Layout() override;

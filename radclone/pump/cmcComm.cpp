@@ -74,6 +74,7 @@ bool cmcComm::Open(int portNumber, const std::string& settings) {
     if (auto e = device_.Open(deviceName_)) return Fail(e);
     if (auto e = device_.Purge()) return Fail(e);
     if (auto e = device_.Configure(line)) return Fail(e);
+    baud_ = line.baud;
     lastError_ = {};
     return true;
 }
@@ -82,6 +83,7 @@ void cmcComm::Close() {
     writer_->SetInterval(-1);
     device_.Close();
     outQueue_.Clear();
+    wire_ = {};
     writeError_ = false;
 }
 
@@ -89,6 +91,9 @@ void cmcComm::Send(const uint8_t* bytes, int32_t count) {
     if (!IsOpen()) return;
     writer_->SetInterval(-1);
     outQueue_.Append(bytes, count);
+    const uint64_t wireMs =
+        (static_cast<uint64_t>(count) * 10 * 1000 + static_cast<uint64_t>(baud_) - 1) / static_cast<uint64_t>(baud_);
+    wire_.Start(static_cast<uint32_t>(wire_.Remaining() + wireMs));
     writer_->SetInterval(0);
     WriterStep();
 }

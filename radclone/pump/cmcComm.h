@@ -7,6 +7,7 @@
 #include "platform/TimerService.h"
 #include "radclone/pump/cmcBuff.h"
 #include "radclone/pump/cmcTask.h"
+#include "radclone/pump/cmcTick.h"
 
 // One serial port that never waits: Read takes what has arrived, Send queues the bytes and a
 // writer task hands them to the driver in chunks while the driver's own queue is empty.
@@ -29,6 +30,10 @@ public:
     int32_t Read(uint8_t* buffer, int32_t maximum);
     // Bytes not yet on the line: the driver's output queue plus our own.
     int32_t PendingOut() const;
+    // Milliseconds the line needs at least, at 10 bits a byte, to carry everything sent so far.
+    // The driver's own count can be 0 while its bytes are still on their way (a pseudo-terminal,
+    // some USB adapters), so a wait for an answer starts from here.
+    uint32_t WireTimeLeft() { return wire_.Remaining(); }
 
     bool IsOpen() const { return device_.IsOpen(); }
     bool WriteError() const { return writeError_; }
@@ -47,6 +52,8 @@ private:
     platform::SerialDevice device_;
     cmcTask::Ptr writer_;
     cmcBuff outQueue_;
+    cmcTick wire_;
+    int baud_ = 9600;
     platform::SerialError lastError_;
     std::string deviceName_;
     int portNumber_ = 0;

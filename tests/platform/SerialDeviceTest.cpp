@@ -140,6 +140,29 @@ TEST(SerialDevice, OpenFailsWithAReasonThePersonCanActOn) {
     EXPECT_EQ(SerialErrorText({}, "x"), "");
 }
 
+TEST(SerialDevice, AnOrdinaryUserReopensAPortButNotOneAnotherProgramHolds) {
+    PtyPair pty;
+    const std::string path = pty.SlavePath();
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    auto openAsUser = [&](int times) {
+        return testing_support::AsUnprivilegedUser([&] {
+            SerialDevice dev;
+            for (int i = 0; i < times; ++i) {
+                if (SerialError e = dev.Open(path)) return static_cast<int>(e.kind);
+                dev.Close();
+            }
+            return 0;
+        });
+    };
+    EXPECT_EQ(openAsUser(3), 0) << "the user's own reopen, and the next program's open, find the port free";
+    EXPECT_EQ(openAsUser(1), 0);
+    SerialDevice holder;
+    ASSERT_FALSE(holder.Open(path));
+    EXPECT_EQ(openAsUser(1), static_cast<int>(SerialErrorKind::Busy));
+    holder.Close();
+    EXPECT_EQ(openAsUser(1), 0);
+}
+
 TEST(SerialPortName, EnvironmentFirstThenUsbAcmAndSerialDevices) {
     testing_support::TempDir dev;
     dev.Write("ttyS2", "");

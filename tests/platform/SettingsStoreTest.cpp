@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
@@ -63,6 +69,77 @@ TEST_F(RegistryTest, AtomicWriteLeavesTheOldFileWhenItCannotFinish) {
     EXPECT_EQ(WriteFileAtomically(dir_.File("missing/f"), "x"), WriteResult::CannotCreate);
     EXPECT_EQ(WriteFileAtomically(dir_.File("made/deep/f"), "x", true), WriteResult::Ok);
     EXPECT_EQ(ReadFile(dir_.File("made/deep/f")), "x");
+}
+
+// A power loss cannot be staged here; what makes a replace survive one is the order of the
+// flushes: the new content before the rename, the folder after it.
+TEST_F(RegistryTest, AReplaceFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
+    const std::string path = dir_.Write("f", "old");
+    std::vector<std::string> steps;
+    SetDurableWriteObserver([&](const std::string& step) { steps.push_back(step); });
+    EXPECT_EQ(WriteFileAtomically(path, "new"), WriteResult::Ok);
+    SetDurableWriteObserver(nullptr);
+    ASSERT_EQ(steps.size(), 3u);
+    const std::string tmp = steps[0].substr(5);
+    EXPECT_EQ(steps[0].rfind("sync " + dir_.Path() + "/.f.", 0), 0u) << steps[0];
+    EXPECT_EQ(steps[1], "rename " + tmp + " " + path);
+    EXPECT_EQ(steps[2], "sync " + dir_.Path() + "/");
+    EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST_F(RegistryTest, OnlyARegularFileIsReplacedAndALinkIsFollowedToIt) {
+    const std::string fifo = dir_.File("fifo"), folder = dir_.File("folder"), node = dir_.File("null");
+    const std::string socketPath = dir_.File("socket");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;  // only root may
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::symlink("fifo", dir_.File("to-fifo").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.c_str(), dir_.File("to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", dir_.File("loop").c_str()), 0);
+
+    struct Case {
+        std::string path, node;
+        mode_t type;
+    } refused[] = {{fifo, fifo, S_IFIFO},
+                   {folder, folder, S_IFDIR},
+                   {socketPath, socketPath, S_IFSOCK},
+                   {dir_.File("to-fifo"), fifo, S_IFIFO},
+                   {dir_.File("to-folder"), folder, S_IFDIR},
+                   {dir_.File("loop"), dir_.File("loop"), S_IFLNK},
+                   {node, node, S_IFCHR}};
+    for (const Case& c : refused) {
+        if (c.type == S_IFCHR && !haveNode) continue;
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(WriteFileAtomically(c.path, "x"), WriteResult::CannotCreate);
+        EXPECT_NE(OutputFileProblem(c.path), "");
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.node.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "left as it was";
+    }
+    ::close(sock);
+
+    // Links, relative and absolute, in a chain and to a file not there yet: the file is written,
+    // the links stay links.
+    const std::string file = dir_.Write("file", "old");
+    ASSERT_EQ(::symlink("file", dir_.File("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.File("to-file").c_str(), dir_.File("to-link").c_str()), 0);
+    ASSERT_EQ(::symlink("folder/new", dir_.File("to-new").c_str()), 0);
+    for (const char* link : {"to-file", "to-link"}) {
+        EXPECT_EQ(OutputFileProblem(dir_.File(link)), "");
+        EXPECT_EQ(WriteFileAtomically(dir_.File(link), link), WriteResult::Ok);
+        EXPECT_EQ(ReadFile(file), link);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.File(link)));
+    }
+    EXPECT_EQ(WriteFileAtomically(dir_.File("to-new"), "new"), WriteResult::Ok);
+    EXPECT_EQ(ReadFile(dir_.File("folder/new")), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("to-new")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), haveNode ? 11 : 10)
+        << "no temporary file left";
 }
 
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoesAwayEvenByKill) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,5 +71,10 @@ struct ProcessResult {
 // Runs a program with arguments, optional extra environment ("NAME=value"), and collects both
 // output streams. stdin is /dev/null.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+// Runs body in a forked child that is an ordinary user: a root test run drops to nobody
+// (uid and gid 65534, no supplementary groups) first. Returns body's result, -1 when the child
+// could not drop its privileges or died.
+int AsUnprivilegedUser(const std::function<int()>& body);
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,9 @@ TEST_F(CliClone, InfoReadAndWriteRoundTripTheImage) {
     EXPECT_EQ(r.err, "");  // no progress bar when stderr is not a terminal
     EXPECT_EQ(Cloned(read), Cloned(radio));
     EXPECT_EQ(RunProcess({kCli, "check", read}).exitCode, 0);
+    auto toStdout = RunProcess({kCli, "read", "--device", sim.Device(), "--high-speed", "-o", "-"});
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, ReadFile(read));
 
     auto w = RunProcess({kCli, "write", "--device", sim.Device(), read});
     ASSERT_EQ(w.exitCode, 0) << w.err;
@@ -152,11 +156,18 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
         r.err.rfind("The serial port 1 could not be opened.\n(" + dir.File("no-such-tty") + ": no such device", 0), 0u)
         << r.err;
     // A clone file that cannot be written is found out before the radio is asked for anything.
-    for (const std::string& out : {dir.File("no-such-folder/read.cln"), dir.Path()}) {
+    const std::string fifo = dir.File("fifo"), toNull = dir.File("to-null");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", toNull.c_str()), 0);
+    for (const std::string& out : {dir.File("no-such-folder/read.cln"), dir.Path(), fifo, toNull}) {
         auto nowhere = RunProcess({kCli, "read", "--device", dir.File("no-such-tty"), "-o", out});
         EXPECT_EQ(nowhere.exitCode, 1);
         EXPECT_EQ(nowhere.err.rfind("radclone-cli read: cannot write " + out + ": ", 0), 0u) << nowhere.err;
+        EXPECT_NE(nowhere.err.find(cmcClnFile::MessageText(overlay, cmcClnFile::kFileOpen)), std::string::npos);
     }
+    struct stat st {};
+    EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lstat(toNull.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
 }
 
 TEST_F(CliClone, UsageErrors) {

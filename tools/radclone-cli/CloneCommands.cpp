@@ -1,6 +1,5 @@
 #include "tools/radclone-cli/CloneCommands.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/QtTimerService.h"
 #include "protocol/CloneProtocol.h"
@@ -128,6 +128,7 @@ int CountFrames(const AddressRanges& ranges) {
     return frames;
 }
 
+// "-" is standard output.
 bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path) {
     cmcEeprom copy;
     copy.SetSize(image.GetSize());
@@ -135,17 +136,12 @@ bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path)
     cmcClnFile file(ctx.overlay, ctx.dialogs);
     model::PrepareCloneFile(file, &copy);
     file.SetComment(model::CloneComment(copy));
-    return file.Save(path, model::RangeTable(model::kRangeFileSave)) == cmcClnFile::kOk;
-}
-
-// Why a clone file cannot be written at path (an errno value), or 0. Checked before the radio is
-// touched, so that a long read is not thrown away at its end.
-int OutputProblem(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    const AddressRanges ranges = model::RangeTable(model::kRangeFileSave);
+    if (path != "-") return file.Save(path, ranges) == cmcClnFile::kOk;
+    const std::string text = file.Text(ranges);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    file.ShowMessage(cmcClnFile::kFileAccess);
+    return false;
 }
 
 }  // namespace
@@ -161,9 +157,11 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
     Options o;
     int error = 0;
     if (!ParseOptions(command, args, o, error)) return error;
-    if (command == "read") {
-        if (int e = OutputProblem(o.output)) {
-            std::fprintf(stderr, "radclone-cli read: cannot write %s: %s\n", o.output.c_str(), std::strerror(e));
+    // A clone file that cannot be written is found out before a long read is thrown away at its end.
+    if (command == "read" && o.output != "-") {
+        if (std::string problem = platform::OutputFileProblem(o.output); !problem.empty()) {
+            std::fprintf(stderr, "radclone-cli read: cannot write %s: %s\n", o.output.c_str(), problem.c_str());
+            cmcClnFile(ctx.overlay, ctx.dialogs).ShowMessage(cmcClnFile::kFileOpen);
             return kFileError;
         }
     }

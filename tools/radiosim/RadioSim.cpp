@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -162,15 +163,41 @@ void RadioSim::Step(uint64_t nowMs) {
     std::lock_guard<std::mutex> lock(mutex_);
     now_ = nowMs;
     uint8_t buffer[4096];
+    inputHeld_ = false;
     while (master_ >= 0) {
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        size_t want = sizeof buffer;
+        if (options_.pace) {
+            // After a quiet spell the first byte has just come in; the rest follow at line speed.
+            if (inputQuiet_) {
+                RestartInputClock();
+                inputTaken_ = -1;
+            }
+            want = std::min(want, InputAllowance());
+            inputHeld_ = want == 0;
+            if (inputHeld_) break;
+        }
+        ssize_t n = ::read(master_, buffer, want);
+        inputQuiet_ = n < static_cast<ssize_t>(want);
         if (n <= 0) break;
+        inputTaken_ += n;
         OnBytes(buffer, static_cast<int>(n));
         // What could go out goes before the next read: output still queued when a new exchange
         // starts counts as abandoned.
         Flush();
+        if (options_.pace && inputQuiet_) break;
     }
     Flush();
+}
+
+// 10 bits a byte on an 8N1 line, as for the output.
+size_t RadioSim::InputAllowance() const {
+    const int64_t due = static_cast<int64_t>(now_ - inputStart_) * stats_.baud / 10 / 1000 - inputTaken_;
+    return due > 0 ? static_cast<size_t>(due) : 0;
+}
+
+void RadioSim::RestartInputClock() {
+    inputStart_ = now_;
+    inputTaken_ = 0;
 }
 
 void RadioSim::Run() {
@@ -180,8 +207,10 @@ void RadioSim::Run() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     };
     while (!stop_ && master_ >= 0) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int timeout = PollTimeoutMs();
+        // Input the line speed holds back would wake the poll at once: wait for the line clock.
+        pollfd fds[2] = {{master_, static_cast<short>(timeout == 1 && inputHeld_ ? 0 : POLLIN), 0},
+                         {wakeRead_, POLLIN, 0}};
         if (timeout == 0) fds[0].events |= POLLOUT;
         int ready = ::poll(fds, 2, timeout == 0 ? 200 : timeout);
         if (ready < 0 && errno != EINTR) break;
@@ -193,6 +222,7 @@ void RadioSim::Run() {
 // 0: output waits for room on the line; 1: pacing releases bytes as the line clock allows.
 int RadioSim::PollTimeoutMs() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inputHeld_) return 1;
     if (out_.empty()) return 200;
     return options_.pace ? 1 : 0;
 }
@@ -281,6 +311,7 @@ void RadioSim::OnSet(const Bytes& frame) {
     bool known = value == "0F" || value == "3F";
     if (!known) return;
     stats_.baud = value == "0F" ? kBaudHigh : kBaudNormal;
+    RestartInputClock();
     ++stats_.speedSwitches;
 }
 

@@ -44,7 +44,7 @@ struct Options {
     AddressRanges readRanges = {{0x0000, 0x1DFF}, kRangeEnd};
     int blockSize = 16;      // data bytes per E4 the radio sends
     bool startHigh = false;  // the radio starts at 38 400 baud
-    bool pace = false;       // output no faster than the radio's current line speed
+    bool pace = false;       // move bytes both ways no faster than the radio's current line speed
     bool echo = false;       // echo every received byte, as a one-wire cable would
     Fault fault = Fault::None;
     int faultAt = 10;
@@ -113,6 +113,9 @@ private:
     void OnReadStart();
     void OnWriteData(const clonewire::Bytes& frame);
     void OnWriteEnd(const clonewire::Bytes& frame);
+    // Bytes the line has brought in by now at the radio's speed, beyond those already taken.
+    size_t InputAllowance() const;
+    void RestartInputClock();
     void Queue(const clonewire::Bytes& bytes);
     void Flush();
     int PollTimeoutMs();
@@ -134,6 +137,10 @@ private:
     uint64_t now_ = 0;
     uint64_t paceStart_ = 0;
     int64_t pacedSent_ = 0;
+    uint64_t inputStart_ = 0;
+    int64_t inputTaken_ = 0;
+    bool inputHeld_ = false;  // bytes may wait that the line has not brought in yet
+    bool inputQuiet_ = true;  // the last read took everything there was
     bool writing_ = false;
     bool writeBad_ = false;
     bool stalled_ = false;

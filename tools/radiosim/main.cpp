@@ -38,7 +38,7 @@ const char kUsage[] =
     "  --identity HEX   information block of the E1 answer (at least 52 bytes, no FE or FD)\n"
     "  --block N        data bytes per frame of a clone read (even, 2..250; default 16)\n"
     "  --high           start at 38 400 baud instead of 9600\n"
-    "  --pace           send no faster than the current line speed\n"
+    "  --pace           send and take bytes no faster than the current line speed\n"
     "  --echo           echo every byte received, as a one-wire cable does\n"
     "  --fault NAME     misbehave: none, no-answer, bad-checksum, drop-frame, wrong-count,\n"
     "                   wrong-model, incompatible, stall, refuse-write, outside-address, hangup\n"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/radclone/clone/CloneRig.h"
 
@@ -50,6 +51,20 @@ TEST(CloneTransfer, InformationReadsTheIdentityAtNormalSpeed) {
     EXPECT_TRUE(rig.dialogs.Boxes().empty());
 }
 
+TEST(CloneTransfer, AnOrdinaryUserClonesOverAPseudoTerminal) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "38400" : "9600");
+        CloneRig rig(SimWith(CloneRig::SampleImage()));
+        ASSERT_EQ(chmod(rig.sim.DevicePath().c_str(), 0666), 0);
+        const int code = testing_support::AsUnprivilegedUser([&] {
+            rig.SetHighSpeed(high);  // the speed switch closes the port and opens it again
+            rig.Connect();
+            return rig.Run() ? rig.outcome.code : 100;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
 TEST(CloneTransfer, ReadBringsTheRadioImageAtBothSpeeds) {
     for (bool high : {false, true}) {
         SCOPED_TRACE(high ? "38400" : "9600");
@@ -79,29 +94,42 @@ TEST(CloneTransfer, WriteSendsTheNormalListOrInMakerModeTheWholeRange) {
         bool high;
         int frames;
         const char* endText;
-    } cases[] = {{kNormalWrite, false, 466, "Vexa Inc.D2"}, {kWholeRange, true, 480, "Vexa Inc.E0"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.endText);
-        std::vector<uint8_t> radio(model::kImageSize, 0x5A);
-        CloneRig rig(SimWith(radio));
-        rig.SetHighSpeed(c.high);
-        rig.WriteImage(c.ranges);
-        ASSERT_TRUE(rig.Run());
-        EXPECT_EQ(rig.outcome.code, 0);
-        radiosim::Stats s = rig.sim.Snapshot();
-        EXPECT_TRUE(s.writeValid);
-        EXPECT_EQ(s.writeFrames, c.frames);
-        EXPECT_EQ(s.writeEndText, c.endText);
-        EXPECT_EQ(s.writeMap, clonewire::RangeMap(c.ranges, model::kImageSize));
-        std::vector<uint8_t> sent(rig.current.Buffer(), rig.current.Buffer() + model::kImageSize);
-        std::vector<uint8_t> expected = radio;
-        for (const AddressRange& r : c.ranges) {
-            if (r.IsEnd()) break;
-            std::copy(sent.begin() + r.first, sent.begin() + r.last + 1, expected.begin() + r.first);
+    } cases[] = {{kNormalWrite, false, 466, "Vexa Inc.D2"},
+                 {kWholeRange, true, 480, "Vexa Inc.E0"},
+                 {kNormalWrite, true, 466, "Vexa Inc.D2"},
+                 {kWholeRange, false, 480, "Vexa Inc.E0"}};
+    // A radio that takes the bytes at line speed still holds most of the write in the line when
+    // the program has handed over the last of it.
+    for (bool paced : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.endText) + (c.high ? " 38400" : " 9600") + (paced ? " paced" : ""));
+            std::vector<uint8_t> radio(model::kImageSize, 0x5A);
+            radiosim::Options o = SimWith(radio);
+            o.pace = paced;
+            CloneRig rig(o);
+            rig.SetHighSpeed(c.high);
+            rig.WriteImage(c.ranges);
+            ASSERT_TRUE(rig.Run());
+            EXPECT_EQ(rig.outcome.code, 0) << (rig.dialogs.Boxes().empty() ? "" : rig.dialogs.Boxes()[0].text);
+            const uint64_t wireMs = static_cast<uint64_t>(rig.man.Driver().LineBytes()) * 10'000 /
+                                    (c.high ? clonewire::kBaudHigh : clonewire::kBaudNormal);
+            if (paced) {
+                EXPECT_GE(rig.timers.Now(), wireMs);
+            }
+            radiosim::Stats s = rig.sim.Snapshot();
+            EXPECT_TRUE(s.writeValid);
+            EXPECT_EQ(s.writeFrames, c.frames);
+            EXPECT_EQ(s.writeEndText, c.endText);
+            EXPECT_EQ(s.writeMap, clonewire::RangeMap(c.ranges, model::kImageSize));
+            std::vector<uint8_t> sent(rig.current.Buffer(), rig.current.Buffer() + model::kImageSize);
+            std::vector<uint8_t> expected = radio;
+            for (const AddressRange& r : c.ranges) {
+                if (r.IsEnd()) break;
+                std::copy(sent.begin() + r.first, sent.begin() + r.last + 1, expected.begin() + r.first);
+            }
+            EXPECT_EQ(s.image, expected);
+            EXPECT_EQ(rig.man.DoneBytes(), clonewire::RangeBytes(c.ranges));
         }
-        EXPECT_EQ(s.image, expected);
-        EXPECT_EQ(rig.man.DoneBytes(), clonewire::RangeBytes(c.ranges));
-    }
     EXPECT_EQ(clonewire::RangeBytes(kNormalWrite), 7433);
 }
 

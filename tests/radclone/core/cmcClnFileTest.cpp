@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -294,6 +295,34 @@ TEST_F(ClnFileTest, FilesThatCannotBeOpenedGiveCode1) {
     }
 }
 
+// Input that never ends a line, or far larger than any clone file, is refused at once; a pipe
+// still loads once its writer comes.
+TEST_F(ClnFileTest, EndlessOrHugeFilesAreRefusedQuicklyAndAPipeStillLoads) {
+    const std::string good = GoodText();
+    const std::string huge = dir_.Write("huge.cln", good);
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{8} << 30), 0);  // sparse
+    std::string manyLines = good;
+    while (manyLines.size() <= cmcClnFile::kMaxFileBytes) manyLines += good.substr(good.find("\n0000") + 1);
+    const std::string paths[] = {"/dev/zero", huge, dir_.Write("many.cln", manyLines)};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        image_.Fill(0x42);
+        auto f = Make(image_);
+        EXPECT_EQ(f.Load(path, nullptr), cmcClnFile::kFormat);
+        EXPECT_EQ(image_.GetByte(100), 0x42);
+    }
+    EXPECT_EQ(
+        Make(image_).Load(dir_.Write("fewer.cln", manyLines.substr(0, manyLines.rfind('\n', 1 << 20) + 1)), nullptr),
+        cmcClnFile::kOk);
+
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] { std::ofstream(fifo) << good; });
+    auto f = Make(image_);
+    EXPECT_EQ(f.Load(fifo, nullptr), cmcClnFile::kOk);
+    writer.join();
+}
+
 TEST_F(ClnFileTest, ModelCheckOfTheOwnerDecides) {
     GoodText();
     auto f = Make(image_);
@@ -325,8 +354,15 @@ TEST_F(ClnFileTest, SaveIntoAMissingFolderGivesCode1AndCreatesNothing) {
     auto f = Make(image_);
     EXPECT_EQ(f.Save(dir_.File("no/such/dir/x.cln"), model::RangeTable(model::kRangeFileSave)), 1);
     EXPECT_EQ(f.Save(dir_.Path(), model::RangeTable(model::kRangeFileSave)), 1);
-    ASSERT_EQ(dialogs_.Boxes().size(), 2u);
+    // A FIFO stays a FIFO: Save As onto it is refused like a folder.
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(f.Save(fifo, model::RangeTable(model::kRangeFileSave)), 1);
+    struct stat st {};
+    EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    ASSERT_EQ(dialogs_.Boxes().size(), 3u);
     EXPECT_EQ(dialogs_.Boxes()[0].text, Message(1));
+    EXPECT_EQ(dialogs_.Boxes()[2].text, Message(1));
 }
 
 // A save that fails half-way must not destroy the file it was replacing.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -168,6 +169,18 @@ TEST(cmcGTexDeathTest, MissingOrTruncatedOverlaysAreFatal) {
             g.GetText("GI_Sys_AppTitle");
         },
         testing::ExitedWithCode(3), "The index 'GI_Sys_AppTitle' was not found");
+    // What never ends or is far larger than any overlay is refused at once, not read through.
+    std::string huge = dir.File("huge.OVL");
+    ASSERT_EQ(truncate(dir.Write("huge.OVL", "#Title\nx\n").c_str(), off_t{8} << 30), 0);  // sparse
+    for (const std::string& path : {std::string("/dev/zero"), huge}) {
+        EXPECT_EXIT(
+            {
+                cmcGTex g;
+                g.SetFileName(path);
+                g.GetText("GI_Sys_AppTitle");
+            },
+            testing::ExitedWithCode(3), "The index 'GI_Sys_AppTitle' was not found");
+    }
     // Cut off before "#End_Of_Ovl": a record runs into the end of the file.
     std::string cut = dir.Write("cut.OVL", "#First\none\n#Last\nx\ny\n");
     EXPECT_EXIT(

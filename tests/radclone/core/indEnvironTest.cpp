@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <array>
 #include <cstdlib>
@@ -93,6 +96,32 @@ TEST_F(EnvironTest, AMissingValueGivesDefaultsForEverything) {
     indEnviron env(kMutex, kBase, screen_);
     EXPECT_EQ(env.ComPort(), 1);
     EXPECT_EQ(env.FontSizePercentage(), 100);
+}
+
+// A settings file that never ends or is far too large gives the defaults at once, and is left
+// as it is when the settings are written at the end.
+TEST_F(EnvironTest, EndlessOrHugeSettingsGiveTheDefaultsAndStayAsTheyAre) {
+    const std::string path = platform::UserRegistry(kBase).FilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (bool endless : {true, false}) {
+        SCOPED_TRACE(endless ? "/dev/zero" : "huge");
+        std::filesystem::remove(path);
+        if (endless) {
+            ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+        } else {
+            Store(753951, 12, 1, 150);
+            ASSERT_EQ(::truncate(path.c_str(), off_t{8} << 30), 0);  // sparse
+        }
+        {
+            indEnviron env(kMutex, kBase, screen_);
+            EXPECT_EQ(env.ComPort(), 1);
+            EXPECT_EQ(env.FontSizePercentage(), 100);
+        }
+        EXPECT_EQ(std::filesystem::is_symlink(path), endless);
+        if (!endless) {
+            EXPECT_LT(std::filesystem::file_size(path), 4096u) << "a huge regular file is replaced by the settings";
+        }
+    }
 }
 
 TEST_F(EnvironTest, SettingsAreWrittenAtTheEndOfTheFirstCopyOnly) {
