@@ -159,6 +159,17 @@ TEST(AdjWindow, SettingsChooseThePortAndReleaseAndOutOfRangeValuesFallBack) {
     }
 }
 
+TEST(AdjWindow, WithoutItsConstantsTheWindowDoesNotLoad) {
+    WindowRig rig;
+    testing_support::TempDir empty;
+    ASSERT_EQ(chdir(empty.Path().c_str()), 0);
+    EXPECT_FALSE(rig.form.Form_Load());
+    empty.Write("Const.ini", "VC-6600LX ADJ Rev.1.0\n1\n2\n");
+    EXPECT_FALSE(rig.form.Form_Load());
+    ASSERT_EQ(chdir(RADCLONEADJ_DATA), 0);
+    EXPECT_TRUE(rig.form.Form_Load());
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
