@@ -110,6 +110,13 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     QTest::mouseClick(rig.form.Button(2), Qt::LeftButton);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ConsoleList()->isVisible(); }));
     EXPECT_TRUE(rig.dialogs.Boxes().empty());
+
+    // The port already chosen changes nothing; another one starts afresh.
+    rig.form.ComPortNo(1);
+    EXPECT_TRUE(rig.form.Operations().RigL660Prop_EditEnabled());
+    rig.form.ComPortNo(2);
+    EXPECT_EQ(rig.form.Operations().State(), 0);
+    EXPECT_FALSE(rig.com.comOpen());
 }
 
 TEST(AdjWindow, ALinkFailureShowsTheCriticalBoxAndAFreshConsole) {
