@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include "radcloneadj/link/Common.h"
 #include "tests/radcloneadj/support/AdjLinkRig.h"
 
@@ -47,14 +45,13 @@ TEST(AdjLink, CloneReadAsksAtNormalSpeedReadsAtHighSpeedAndReturnsToNormal) {
     // Back at 9600 with the port open and a preamble sent, ready for adjustment commands.
     EXPECT_EQ(rig.com.comBaud(), 9600);
     EXPECT_TRUE(rig.com.comOpen());
-    EXPECT_TRUE(testing_support::WaitFor([&] { return rig.peer.TrailingFE() == 11; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.TrailingFE() == 11; }, 100));
 }
 
 TEST(AdjLink, E8WithoutAnswerCompletesAtOnceAndChangesTheRadio) {
     AdjLinkRig rig;
     rig.seq.easySendE8NoAnswer(Common::Hex2(0x05) + Common::ByteToAsciiHex(0x5A));
-    ASSERT_TRUE(rig.RunIdle());
-    ASSERT_TRUE(testing_support::WaitFor([&] { return rig.peer.Frames().size() == 1; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.seq.OpRunning() && rig.peer.Frames().size() == 1; }));
     EXPECT_EQ(rig.peer.Frames()[0].frame, (Bytes{0xFE, 0xEE, 0xEF, 0xE8, 0x26, 0x37, 0x01, 0x00, 0x05, 0x35, 0x41}));
     EXPECT_EQ(rig.peer.Image()[79], 0x5A);
     EXPECT_TRUE(rig.boxes.empty());
@@ -84,11 +81,11 @@ TEST(AdjLink, E8WithAnswerIsSentThreeTimes1200msApartBeforeNoAnswer) {
     ASSERT_EQ(rig.peer.Frames().size(), 3u);
     ASSERT_EQ(rig.boxes.size(), 1u);
     EXPECT_EQ(Headline(rig.boxes[0]), "No answer from transceiver.");
-    // Each resend follows a full answer time-out (give or take the heartbeat and pty delivery).
+    // Each resend follows a full answer time-out, on the heartbeat.
     ASSERT_EQ(sentAt.size(), 3u);
     for (int i = 1; i < 3; ++i) {
-        EXPECT_GE(sentAt[i] - sentAt[i - 1], 1150u);
-        EXPECT_LE(sentAt[i] - sentAt[i - 1], 1300u);
+        EXPECT_GE(sentAt[i] - sentAt[i - 1], 1200u);
+        EXPECT_LE(sentAt[i] - sentAt[i - 1], 1250u);
     }
     EXPECT_FALSE(rig.com.comOpen());
 }
@@ -120,11 +117,7 @@ TEST(AdjLink, EveryLinkFailureShowsItsBoxClosesThePortAndStopsTheOperation) {
         rig.peer.SetFault(c.fault, 10);
         rig.radio.radionameS("0000");
         rig.seq.easyCloneRead();
-        // Time runs ahead once the radio has had its last word: never while it still answers.
-        size_t lastWord = SIZE_MAX;
-        if (c.fault == AdjustPeer::Fault::Silent) lastWord = 1;
-        if (c.fault == AdjustPeer::Fault::Stall) lastWord = 3;
-        ASSERT_TRUE(rig.RunIdleFast(lastWord)) << static_cast<int>(c.fault);
+        ASSERT_TRUE(rig.RunIdle()) << static_cast<int>(c.fault);
         ASSERT_EQ(rig.boxes.size(), 1u) << static_cast<int>(c.fault);
         EXPECT_EQ(rig.boxes[0], c.box) << static_cast<int>(c.fault);
         EXPECT_FALSE(rig.com.comOpen());
@@ -149,11 +142,10 @@ TEST(AdjLink, APortThatCannotBeOpenedSaysWhichAndWhy) {
 TEST(AdjLink, APulledCableIsNoAnswerNeverASuccess) {
     AdjLinkRig rig;
     rig.seq.easySendE8NoAnswer(Common::Hex2(0x05) + Common::ByteToAsciiHex(1));
-    ASSERT_TRUE(rig.RunIdle());
-    ASSERT_TRUE(testing_support::WaitFor([&] { return rig.peer.Frames().size() == 1; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.seq.OpRunning() && rig.peer.Frames().size() == 1; }));
     rig.peer.PullCable();
     rig.seq.easySendE8NoAnswer(Common::Hex2(0x05) + Common::ByteToAsciiHex(2));
-    ASSERT_TRUE(rig.RunIdleFast(1));
+    ASSERT_TRUE(rig.RunIdle());
     ASSERT_EQ(rig.boxes.size(), 1u);
     EXPECT_EQ(Headline(rig.boxes[0]), "No answer from transceiver.");
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ManualTimerService.h"
@@ -41,36 +39,18 @@ public:
     void saveData(clsCmcProfileIO&) override {}
     void loadData(clsCmcProfileIO&) override {}
 
-    // Virtual time follows the real clock (never faster) while the radio may still answer, at
-    // most one heartbeat at a time; once quiet() holds it runs ahead, so time-outs pass at once.
-    bool RunUntil(
-        const std::function<bool()>& done, const std::function<bool()>& quiet = [] { return false; }) {
-        using namespace std::chrono;
-        const auto start = steady_clock::now();
-        auto last = start;
+    // Radio and link in turns, one virtual millisecond at a time, until done() or the limit.
+    bool RunUntil(const std::function<bool()>& done, uint64_t limitMs = 120'000) {
+        const uint64_t limit = timers.Now() + limitMs;
         while (!done()) {
-            if (steady_clock::now() - start > seconds(30)) return false;
-            if (quiet()) {
-                timers.Advance(frmCom::kTickMs);
-                continue;
-            }
-            std::this_thread::sleep_for(milliseconds(1));
-            const auto ms = duration_cast<milliseconds>(steady_clock::now() - last).count();
-            if (ms > 0) {
-                const auto step = std::min<int64_t>(ms, frmCom::kTickMs);
-                timers.Advance(static_cast<uint32_t>(step));
-                last += milliseconds(step);
-            }
+            if (timers.Now() >= limit) return false;
+            peer.Step();
+            timers.Advance(1);
         }
         return true;
     }
     bool RunIdle() {
         return RunUntil([this] { return !seq.OpRunning(); });
-    }
-    // Runs until the operation ends, letting time run ahead once the radio has gone quiet.
-    bool RunIdleFast(size_t framesBeforeQuiet) {
-        return RunUntil([this] { return !seq.OpRunning(); },
-                        [this, framesBeforeQuiet] { return peer.Frames().size() >= framesBeforeQuiet; });
     }
 
     platform::ManualTimerService timers;

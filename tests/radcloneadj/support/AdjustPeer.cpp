@@ -2,77 +2,51 @@
 
 #include <termios.h>
 
-#include <chrono>
+#include <algorithm>
 
 namespace testing_support {
 
 using clonewire::Bytes;
 
-AdjustPeer::AdjustPeer(std::vector<uint8_t> image) : image_(std::move(image)) {
-    thread_ = std::thread([this] { Run(); });
-}
-
-AdjustPeer::~AdjustPeer() {
-    stop_ = true;
-    thread_.join();
-}
-
 void AdjustPeer::SetFault(Fault f, int at) {
-    std::lock_guard<std::mutex> lock(mutex_);
     fault_ = f;
     faultAt_ = at;
 }
 
 std::vector<AdjustPeer::Received> AdjustPeer::Frames() const {
-    std::lock_guard<std::mutex> lock(mutex_);
     return frames_;
 }
 
 std::vector<uint8_t> AdjustPeer::Image() const {
-    std::lock_guard<std::mutex> lock(mutex_);
     return image_;
 }
 
 size_t AdjustPeer::TrailingFE() const {
-    std::lock_guard<std::mutex> lock(mutex_);
     return runOfFE_;
 }
 
 size_t AdjustPeer::PreambleBefore(uint8_t command) const {
-    std::lock_guard<std::mutex> lock(mutex_);
     size_t n = 0;
     for (const auto& [c, count] : preambles_)
         if (c == command) n = count;
     return n;
 }
 
-void AdjustPeer::Run() {
-    Bytes out;  // written as the pty takes it, outside the lock
-    while (!stop_) {
-        std::vector<uint8_t> in = pty_.ReadAll();
-        if (!in.empty()) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (fault_ == Fault::Echo) out_.insert(out_.end(), in.begin(), in.end());
-            for (uint8_t b : in) {
-                if (b == clonewire::kPreamble) {
-                    ++runOfFE_;
-                } else {
-                    if (runOfFE_ > 0) lastRun_ = runOfFE_;
-                    runOfFE_ = 0;
-                }
-                if (collector_.Feed(b) == clonewire::FrameCollector::Event::Frame) OnFrame(collector_.Frame());
-            }
+void AdjustPeer::Step() {
+    std::vector<uint8_t> in = pty_.ReadAll();
+    if (fault_ == Fault::Echo) out_.insert(out_.end(), in.begin(), in.end());
+    for (uint8_t b : in) {
+        if (b == clonewire::kPreamble) {
+            ++runOfFE_;
+        } else {
+            if (runOfFE_ > 0) lastRun_ = runOfFE_;
+            runOfFE_ = 0;
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            out.insert(out.end(), out_.begin(), out_.end());
-            out_.clear();
-        }
-        if (!out.empty()) {
-            const int n = pty_.Write(out);
-            out.erase(out.begin(), out.begin() + std::max(n, 0));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (collector_.Feed(b) == clonewire::FrameCollector::Event::Frame) OnFrame(collector_.Frame());
+    }
+    if (!out_.empty()) {
+        const int n = pty_.Write(out_);
+        out_.erase(out_.begin(), out_.begin() + std::max(n, 0));
     }
 }
 

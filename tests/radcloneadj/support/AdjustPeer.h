@@ -1,10 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "protocol/CloneProtocol.h"
@@ -14,8 +11,8 @@
 namespace testing_support {
 
 // A radio on the far end of a pseudo-terminal for the adjust link's tests: answers the inquiry,
-// the clone read and the E8 commands (through AdjustRadio), on a thread of its own, and notes the
-// line speed the PC had set when each frame arrived.
+// the clone read and the E8 commands (through AdjustRadio), one Step at a time on the test's
+// thread, and notes the line speed the PC had set when each frame arrived.
 class AdjustPeer final {
 public:
     enum class Fault {
@@ -39,8 +36,10 @@ public:
         clonewire::Bytes frame;
     };
 
-    explicit AdjustPeer(std::vector<uint8_t> image);
-    ~AdjustPeer();
+    explicit AdjustPeer(std::vector<uint8_t> image) : image_(std::move(image)) {}
+
+    // Takes what the PC sent, answers it, and puts on the line what the pty takes.
+    void Step();
 
     const std::string& Path() const { return pty_.SlavePath(); }
     void SetFault(Fault f, int at = 10);
@@ -52,14 +51,12 @@ public:
     void PullCable() { pty_.CloseMaster(); }
 
 private:
-    void Run();
     void OnFrame(const clonewire::Bytes& frame);
     void Answer(const clonewire::Bytes& bytes);
 
     PtyPair pty_;
     radiosim::AdjustRadio radio_;
     clonewire::FrameCollector collector_;
-    mutable std::mutex mutex_;
     std::vector<uint8_t> image_;
     clonewire::Bytes out_;
     std::vector<Received> frames_;
@@ -68,8 +65,6 @@ private:
     size_t lastRun_ = 0;
     Fault fault_ = Fault::None;
     int faultAt_ = 10;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 }  // namespace testing_support
