@@ -188,10 +188,6 @@ int SerialDevice::Write(const uint8_t* bytes, int count) {
     }
 }
 
-void SerialDevice::ReleaseExclusive() {
-    if (fd_ >= 0) ioctl(fd_, TIOCNXCL);
-}
-
 void SerialDevice::Close() {
     if (fd_ < 0) return;
     CloseReleasingExclusive(fd_);

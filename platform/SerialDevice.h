@@ -59,9 +59,6 @@ public:
     int Write(const uint8_t* bytes, int count);
     // Releases the exclusive mode, then closes: the next open, by anyone, finds the port free.
     void Close();
-    // Clears the exclusive mode; a pty keeps it past close(), which would lock out the next
-    // unprivileged open.
-    void ReleaseExclusive();
 
     bool IsOpen() const { return fd_ >= 0; }
     const SerialError& LastError() const { return lastError_; }

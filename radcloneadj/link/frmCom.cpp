@@ -37,7 +37,6 @@ void frmCom::HighSpeedBRatioSet() {
 
 void frmCom::Close() {
     if (!device_.IsOpen()) return;
-    device_.ReleaseExclusive();
     device_.Close();
 }
 
