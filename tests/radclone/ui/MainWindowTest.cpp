@@ -319,6 +319,24 @@ TEST_F(MainWindowTest, EditingACellRunsTheDeferredDataCheckThroughTheCodecs) {
     p.program_events().Unsubscribe(record, &seen);
 }
 
+// A channel set from the command line is what the program shows once it opens the file.
+TEST_F(MainWindowTest, AChannelSetByTheCommandLineShowsInTheProgram) {
+    const std::string path = CloneFile("fleet.cln", "Initial_Pmr.cln");
+    auto set = testing_support::RunProcess({std::string(RADCLONE_BIN) + "/radclone-cli", "set", path,
+                                            "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0", "--cell", "CT_Mch.CL_Mch_FreqR[0]",
+                                            "146.52"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    Program p;
+    ASSERT_TRUE(p.controller_->OpenFile(path));
+    cmcCellCapsule capsule;
+    capsule.category = ResolveCategory("CT_Mch");
+    capsule.label = ResolveLabel("CL_Mch_FreqR");
+    cmcCellObj request;
+    request.capsule = &capsule;
+    p.controller_->SheetEnv().codec(request, false);
+    EXPECT_EQ(request.outputText, "146.520000");
+}
+
 // The test holds the lock as a running first copy would.
 TEST_F(MainWindowTest, ASecondCopyEndsAtOnceAndSilently) {
     platform::SingleInstance first(kMutex);
