@@ -49,5 +49,6 @@ enum Line : int {
     kNotADigit = 6,
     kNoChannelRoom = 7,
     kUnchanged = 8,
+    kChannelUnused = 9,
 };
 }  // namespace reject

@@ -30,11 +30,11 @@ int FreqCodec::Edit(CodecCall& call, int32_t& hz) {
         std::string text = KeepChars(call.r.inputText, ".").substr(0, 9);
         long double mhz = 0;
         if (!ParseDecimal(text, mhz)) {
-            call.Reject(reject::kKey, reject::kNotANumber);
+            call.Reject(reject::kKey, Trim(call.r.inputText).empty() ? reject::kEmpty : reject::kNotANumber);
             return 0;
         }
         int64_t typed = RoundClamp(mhz * 1000000.0L, 0, 799999999);
-        if (typed <= 0) {
+        if (typed <= 0 || typed > memmap::kMaxFrequency) {
             call.Reject(reject::kKey, reject::kOutOfRange);
             return 0;
         }

@@ -155,9 +155,9 @@ int NumberCodec::EditSingleDigit(CodecCall& call, int32_t& value, int32_t maxDig
     const int32_t before = value;
     if (call.Committing()) {
         std::string text = Upper(Trim(call.r.inputText));
-        char* end = nullptr;
-        long v = text.empty() ? -1 : std::strtol(text.substr(0, 1).c_str(), &end, 16);
-        if (text.empty() || (end && *end) || v < 0 || v > maxDigit) {
+        const char c = text.empty() ? 0 : text[0];
+        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (v < 0 || v > maxDigit) {
             call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kOutOfRange);
             return 0;
         }

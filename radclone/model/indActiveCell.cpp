@@ -127,6 +127,14 @@ int indActiveCell::Codec(cmcCellObj& r, bool allowRefresh) {
     if (r.command == cmcCellObj::kDoubleClick) r.command = cmcCellObj::kEnter;
     if (r.argument == kPMenuEdit) r.command = cmcCellObj::kEnter;
     if (RouteClipboard(r, kind)) return cmcCellObj::kNothing;
+    // A clipboard entry of a popup menu acts on the cell the menu was opened for.
+    if (r.capsule->label >= kPMenuFirstClip && r.capsule->label <= kPMenuLastClip && r.link && r.link->capsule) {
+        if (r.command == cmcCellObj::kEnter) {
+            r.link->argument = r.capsule->label;
+            RouteClipboard(*r.link, ItemKindOf(r.link->capsule->category, ModelType()));
+        }
+        return cmcCellObj::kNothing;
+    }
     if (!Serves(r.capsule->label) || !current_) return PlaceholderCodec(r, allowRefresh);
     CodecCall call{r, overlay_, lists_};
     return Serve(call, allowRefresh);
@@ -176,6 +184,7 @@ bool ServeEmptyChannelRow(Ctx& c) {
     if (!newRow && (c.item.InUse() || c.label == kAtr)) return false;
     cmcCellObj& r = c.call.r;
     r.outputText.clear();
+    if (c.call.Committing()) c.call.Reject(reject::kKey, reject::kChannelUnused);
     if (r.inputKind == cmcCellObj::kCommandInput && IsPrintableKey(r.command)) {
         r.moveRequest = 1;
         r.moveCategory = c.category;
@@ -272,6 +281,8 @@ Handler ToneCell(bool rx) {
 }  // namespace
 
 void indActiveCell::AddChannelHandlers() {
+    for (int32_t label = kPMenuFirstClip; label <= kPMenuLastClip; ++label)
+        handlers_[static_cast<size_t>(label)] = [](Ctx&) { return 0; };
     auto channel = [this](const char* label, Handler h) {
         Add(label, [h](Ctx& c) {
             if (IsChannelKind(c.kind) && ServeEmptyChannelRow(c)) return 0;

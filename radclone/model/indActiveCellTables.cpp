@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcEeprom.h"
@@ -193,7 +195,7 @@ void indActiveCell::AddItemHandlers() {
     const NumberCodec::Fixed audio{1, 1, 4000, 30000, 1, true};
     Add("CL_UTone_Encode", Fixed(Item16([](datItem& d) -> uint16_t& { return d.encodeFreq; }), audio));
     for (const char* label : {"CL_UTone_Dec_Low", "CL_UTone_Dec_High"}) {
-        const bool low = label[14] == 'L';
+        const bool low = std::string_view(label) == "CL_UTone_Dec_Low";
         Handler edit = Fixed(low ? Item16([](datItem& d) -> uint16_t& { return d.decodeLow; })
                                  : Item16([](datItem& d) -> uint16_t& { return d.decodeHigh; }),
                              audio);

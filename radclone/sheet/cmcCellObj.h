@@ -76,6 +76,8 @@ struct cmcCellObj {
     int32_t moveLabel = 0;
     int32_t moveIndex = 0;
     int32_t repeatCommand = 0;
+    // Menu and toolbar cells: the item's state as the codec answers it (bit 0 checked, 1 hidden,
+    // 2 disabled, 3 caption replaced by outputText).
     int32_t aux = 0;
     cuiSheet* sheet = nullptr;
     uint8_t rangeBits = 0;

@@ -22,11 +22,11 @@ std::vector<std::string_view> BodyLines(const std::string& record) {
     return lines;
 }
 
-// Reads one item's state for a menu or a toolbar from the codec.
+// Reads one item's state for a menu or a toolbar from the codec. The codec answers the item's
+// four state flags in the request's aux field (bit 0 checked, 1 hidden, 2 disabled, 3 caption
+// replaced, the caption in outputText); the capsule itself stays as defined.
 cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, const void* owner,
                      const cmcCellCapsule* context, cmcCellObj& linkRequest) {
-    cmcCellCapsule& cell = const_cast<cmcCellCapsule&>(capsule);
-    cell.flags &= static_cast<uint8_t>(~0x0F);
     cmcCellObj request;
     request.grid = owner;
     request.capsule = &capsule;
@@ -35,7 +35,12 @@ cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, cons
         request.link = &linkRequest;
     }
     codec(request, false);
+    request.aux &= 0x0F;
     return request;
+}
+
+bool Flag(const cmcCellObj& state, int n) {
+    return (state.aux >> n) & 1;
 }
 
 }  // namespace
@@ -84,19 +89,12 @@ void cuiMenu::Refresh(const CellCodec& codec, const void* owner, const cmcCellCa
             if (!item.capsule) {
                 item.checked = false;
             } else {
-                ReadState(codec, *item.capsule, owner, context, linkRequest);
-                const cmcCellCapsule& c = *item.capsule;
-                item.checked = c.HasFlag(0);
-                item.visible = !c.HasFlag(1);
-                item.enabled = !c.HasFlag(2);
-                cmcCellObj again;
-                if (c.HasFlag(3)) {
-                    again.grid = owner;
-                    again.capsule = item.capsule.get();
-                    codec(again, false);
-                    if (!again.outputText.empty()) item.caption = again.outputText;
-                }
-                item.image = c.imageIndex;
+                const cmcCellObj state = ReadState(codec, *item.capsule, owner, context, linkRequest);
+                item.checked = Flag(state, 0);
+                item.visible = !Flag(state, 1);
+                item.enabled = !Flag(state, 2);
+                if (Flag(state, 3) && !state.outputText.empty()) item.caption = state.outputText;
+                item.image = item.capsule->imageIndex;
             }
             walk(item.children);
         }
@@ -186,10 +184,10 @@ void cuiToolBar::Refresh(const CellCodec& codec, const void* owner) {
     cmcCellObj linkRequest;
     for (Button& b : buttons_) {
         if (b.kind != Button::kButton) continue;
-        ReadState(codec, *b.capsule, owner, nullptr, linkRequest);
-        b.checkable = b.capsule->HasFlag(0);
-        b.pressed = b.capsule->HasFlag(0);
-        b.enabled = !b.capsule->HasFlag(2);
+        const cmcCellObj state = ReadState(codec, *b.capsule, owner, nullptr, linkRequest);
+        b.checkable = Flag(state, 0);
+        b.pressed = Flag(state, 0);
+        b.enabled = !Flag(state, 2);
         b.image = b.capsule->imageIndex;
     }
 }

@@ -257,9 +257,9 @@ TEST(Menu, LineDepthMakesSubmenusAndTheCodecSetsStates) {
     EXPECT_EQ(menu.Items()[1].caption, "D");
     int clicked = -1;
     CellCodec codec = [&](cmcCellObj& r, bool) {
-        cmcCellCapsule& c = const_cast<cmcCellCapsule&>(*r.capsule);
-        if (c.index == 2) c.flags |= 1;  // checked
-        if (c.index == 4) c.flags |= 4;  // disabled
+        const cmcCellCapsule& c = *r.capsule;
+        if (c.index == 2) r.aux |= 1;  // checked
+        if (c.index == 4) r.aux |= 4;  // disabled
         if (r.command == cmcCellObj::kEnter) clicked = c.index;
         return 0;
     };

@@ -5,6 +5,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,10 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/ui/CloneProgressWindow.h"
 #include "radclone/ui/RadcloneProgram.h"
@@ -227,6 +231,57 @@ TEST_F(MainWindowTest, DeferredDataCheckRunsAfterTheCountdown) {
     EXPECT_TRUE(p.controller_->DataCheckPending());
     p.timers_.Advance(100);
     EXPECT_FALSE(p.controller_->DataCheckPending());
+}
+
+// A cell change marks the image modified and, 250 ms later, the data check evaluates the check
+// cells through the codecs and announces the result to the tree (events 34 and 31).
+TEST_F(MainWindowTest, EditingACellRunsTheDeferredDataCheckThroughTheCodecs) {
+    Program p;
+    std::vector<uint8_t> seen;
+    auto record = [](void* context, const cmcEvent& event) {
+        static_cast<std::vector<uint8_t>*>(context)->push_back(event.type);
+    };
+    p.program_events().Subscribe(record, &seen);
+    cmcCellCapsule capsule;
+    capsule.category = ResolveCategory("CT_UserTone");
+    capsule.label = ResolveLabel("CL_UTone_Dec_Low");
+    capsule.index = 2;
+    cmcCellObj request;
+    request.capsule = &capsule;
+    request.inputKind = cmcCellObj::kEditorText;
+    request.inputText = "3000";  // above the entry's decode-high frequency
+    datSheetEnv env = p.controller_->SheetEnv();
+    env.codec(request, true);
+    EXPECT_TRUE(p.controller_->Modified());
+    EXPECT_TRUE(p.controller_->DataCheckPending());
+    p.timers_.Advance(200);
+    EXPECT_TRUE(p.controller_->WarningSheets().empty());
+    seen.clear();
+    p.timers_.Advance(100);
+    EXPECT_FALSE(p.controller_->DataCheckPending());
+    EXPECT_EQ(p.controller_->WarningSheets(), std::vector<std::string>{"[St_Common]GI_Sheet_UserTone"});
+    EXPECT_TRUE(p.controller_->ErrorSheets().empty());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), EvNo::TreeBankImages), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), EvNo::ChannelSheetTitle), seen.end());
+    p.program_events().Unsubscribe(record, &seen);
+}
+
+// A channel set from the command line is what the program shows once it opens the file.
+TEST_F(MainWindowTest, AChannelSetByTheCommandLineShowsInTheProgram) {
+    const std::string path = CloneFile("fleet.cln", "Initial_Pmr.cln");
+    auto set = testing_support::RunProcess({std::string(RADCLONE_BIN) + "/radclone-cli", "set", path,
+                                            "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0", "--cell", "CT_Mch.CL_Mch_FreqR[0]",
+                                            "146.52"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    Program p;
+    ASSERT_TRUE(p.controller_->OpenFile(path));
+    cmcCellCapsule capsule;
+    capsule.category = ResolveCategory("CT_Mch");
+    capsule.label = ResolveLabel("CL_Mch_FreqR");
+    cmcCellObj request;
+    request.capsule = &capsule;
+    p.controller_->SheetEnv().codec(request, false);
+    EXPECT_EQ(request.outputText, "146.520000");
 }
 
 // The test holds the lock as a running first copy would.

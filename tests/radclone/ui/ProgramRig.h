@@ -51,6 +51,7 @@ public:
     indEnviron* environ_ = &program_.Environ();
     cmcGTex& overlay_ = program_.Overlay();
     indMain* controller_ = &program_.Controller();
+    cmcEvMan& program_events() { return program_.Events(); }
     TForm1* form_ = &program_.Window();
 };
 

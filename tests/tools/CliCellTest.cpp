@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::TempDir;
+
+namespace {
+const std::string kCli = std::string(RADCLONE_BIN) + "/radclone-cli";
+const std::string kData = RADCLONE_DATA;
+const std::string kBank0 = "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0";
+const std::string kCommon = "[St_Common]GI_Sheet_Common";
+}  // namespace
+
+TEST(CliCell, SetThenGetRoundTripsThroughTheSavedFile) {
+    TempDir dir;
+    const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
+    auto set = RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]", "146.006"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out, "146.006250\n");
+    EXPECT_EQ(RunProcess({kCli, "check", path}).exitCode, 0) << "the saved file opens as radclone opens it";
+    // Row 4, column 2: the first channel's receive frequency, as 'sheet' prints it.
+    auto get = RunProcess({kCli, "get", path, kBank0, "4", "2"});
+    ASSERT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "146.006250\n");
+    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqT[0]"}).out, "<-\n");
+
+    const std::string out = dir.File("copy.cln");
+    auto tone = RunProcess({kCli, "set", path, kBank0, "4", "3", "023i", "-o", out});
+    ASSERT_EQ(tone.exitCode, 0) << tone.err;
+    EXPECT_EQ(RunProcess({kCli, "get", out, kBank0, "4", "3"}).out, "023i\n");
+    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "4", "3"}).out, "Off\n") << "-o leaves FILE alone";
+
+    auto timer = RunProcess({kCli, "set", path, kCommon, "--cell", "CT_Null.CL_Comm_Tot_Timer[0]", "999999999"});
+    ASSERT_EQ(timer.exitCode, 0) << timer.err;
+    EXPECT_EQ(timer.out, "255.000\n");
+    auto sheet = RunProcess({kCli, "sheet", kCommon, path});
+    EXPECT_NE(sheet.out.find("Time-out timer\t{CT_Null.CL_Comm_Tot_Timer[0]}255.000\n"), std::string::npos);
+}
+
+TEST(CliCell, RefusedValuesExitWithTheReasonAndLeaveTheFile) {
+    TempDir dir;
+    const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
+    ASSERT_EQ(RunProcess({kCli, "set", path, kBank0, "4", "2", "146.52"}).exitCode, 0);
+    const std::string before = ReadFile(path);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"4", "2", "146.5231"}, 1, "raster"},
+        {{"4", "2", "146.52"}, 1, "same as before"},
+        {{"4", "2", ""}, 1, "nothing was typed"},
+        {{"4", "2", "900"}, 1, "outside the range"},
+        {{"5", "7", "Narrow"}, 1, "not in use"},
+        {{"4", "7", "Medium"}, 1, "no code of the list"},
+        {{"0", "0", "x"}, 1, "not an editable value"},
+        {{"999", "0", "x"}, 64, "no cell at row 999"},
+        {{"--cell", "CT_Mch.CL_Nothing[0]", "x"}, 64, "has no cell"},
+        {{"4", "2"}, 64, "TEXT"},
+        {{"4", "2", "147", "-x", "y"}, 64, "-o OUT"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {kCli, "set", path, kBank0};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = RunProcess(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(path), before) << c.says;
+    }
+    auto unknown = RunProcess({kCli, "get", path, "[St_Common]GI_Sheet_Nothing", "0", "0"});
+    EXPECT_EQ(unknown.exitCode, 64);
+    EXPECT_NE(unknown.err.find("radclone-cli sheets"), std::string::npos);
+}
+
+TEST(CliCell, SheetsListsTheBanksOfTheFilesModelType) {
+    auto lmr = RunProcess({kCli, "sheets"});
+    ASSERT_EQ(lmr.exitCode, 0);
+    EXPECT_NE(lmr.out.find("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 7\n"), std::string::npos);
+    EXPECT_NE(lmr.out.find("[St_Common]GI_Sheet_Common\n"), std::string::npos);
+    auto pmr = RunProcess({kCli, "sheets", kData + "/Initial_Pmr.cln"});
+    EXPECT_NE(pmr.out.find("[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0\n"), std::string::npos);
+    EXPECT_EQ(pmr.out.find("Lmr"), std::string::npos);
+    // Every listed sheet lays out.
+    size_t start = 0;
+    for (size_t nl; (nl = pmr.out.find('\n', start)) != std::string::npos; start = nl + 1) {
+        auto sheet = RunProcess({kCli, "sheet", pmr.out.substr(start, nl - start), kData + "/Initial_Pmr.cln"});
+        EXPECT_EQ(sheet.exitCode, 0) << sheet.err;
+    }
+}
