@@ -22,8 +22,12 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiSheet.h"
 #include "radclone/ui/CloneProgressWindow.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
@@ -495,6 +499,46 @@ TEST_F(MainWindowTest, ARoundTripChangesOnlyWhatTheRulesDerive) {
     const std::map<int32_t, uint8_t> derived = {{0x006C, 0},   {0x0116, 0}, {0x0121, 0}, {0x0154, 0},
                                                 {0x01C3, ' '}, {0x0193, 0}, {0x1735, 1}};
     EXPECT_EQ(changed, derived);
+}
+
+// The channel sheet's popup commands reach the clipboard and the controller's channel events.
+TEST_F(MainWindowTest, ChannelSheetPopupCommands) {
+    Program p;
+    ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
+    cmcEeprom& image = p.controller_->CurrentImage();
+    image.SetByte(401, 4);  // bank 0: channels 0..3, bank 1: the rest
+    image.SetByte(403, 100);
+    for (int32_t ch = 0; ch < 4; ++ch) image.SetByte(1210 + 32 * ch + 8 + 2, static_cast<uint8_t>(0x10 + ch));
+    ASSERT_TRUE(p.controller_->OpenSheet("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"));
+    cuiSheet& sheet = *p.controller_->CurrentSheet();
+    auto rowOf = [&](int32_t channel) {
+        for (int32_t r = 0; r < sheet.RowCount(); ++r)
+            if (sheet.CapsuleAt(0, r).label == ResolveLabel("CL_Mch_No") && sheet.CapsuleAt(0, r).index == channel)
+                return r;
+        return -1;
+    };
+    auto run = [&](int32_t channel, const char* command) {
+        const int32_t row = rowOf(channel);
+        ASSERT_GE(row, 0) << channel;
+        ASSERT_TRUE(sheet.SelectCell(2, row));
+        const std::string* menu = EffectivePopupMenu(sheet.CapsuleAt(2, row));
+        ASSERT_TRUE(menu && *menu == "GI_PMenu_Channel");
+        sheet.ExecuteCell(2, row, cmcCellObj::kRead, ResolveLabel(command));
+    };
+    auto rxByte = [&](int32_t ch) { return image.GetByte(1210 + 32 * ch + 8 + 2); };
+
+    run(1, "CL_PMenu_Copy");
+    run(3, "CL_PMenu_Paste");  // in use: the overwrite question is answered OK
+    EXPECT_EQ(rxByte(3), 0x11);
+    run(0, "CL_PMenu_Insert");
+    EXPECT_EQ(banktable::Count(image, 0), 5);
+    EXPECT_EQ(rxByte(0), 0x00);
+    EXPECT_EQ(rxByte(1), 0x10);
+    EXPECT_EQ(rowOf(4), rowOf(3) + 1);  // the sheet grew by one channel row
+    run(0, "CL_PMenu_Delete");          // a blank channel: no question
+    EXPECT_EQ(banktable::Count(image, 0), 4);
+    EXPECT_EQ(rxByte(0), 0x10);
+    EXPECT_TRUE(p.controller_->Modified());
 }
 
 int main(int argc, char** argv) {
