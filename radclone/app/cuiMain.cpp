@@ -17,10 +17,9 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/DataCheck.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/EventNumbers.h"
-#include "radclone/sheet/cmcCellCapsule.h"
-#include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cuiSheet.h"
 
@@ -167,33 +166,12 @@ void cuiMain::RebuildTree() {
     s_.events.SendEvent(EvNo::RebuildChannelTree);
 }
 
-// The data checks are cells of the overlay's check list, each evaluated by the model's codec
-// with a fresh request; a mark it sets counts the cell's sheet as a warning or an error.
 void cuiMain::CheckData(int& errors, int& warnings) {
-    errors = warnings = 0;
-    warningSheets_.clear();
-    errorSheets_.clear();
-    CellCodec codec = ModelCodec();
-    cmcCellParser parser(s_.overlay);
-    for (int n = 0;; ++n) {
-        std::string line = Text("GI_WarningCheckList", n);
-        if (!line.empty() && line[0] == '#') break;
-        if (n >= kMaxCheckCells) break;
-        cmcCellCapsule capsule;
-        parser.ParseCellText(capsule, line, nullptr, nullptr);
-        if (capsule.label == kNoLabel) continue;
-        cmcCellObj request;
-        request.capsule = &capsule;
-        codec(request, false);
-        const std::string sheet = capsule.subText.value_or(capsule.CellText());
-        if (request.Has(cmcCellObj::kErrorMark)) {
-            ++errors;
-            errorSheets_.push_back(sheet);
-        } else if (request.Has(cmcCellObj::kWarningMark)) {
-            ++warnings;
-            warningSheets_.push_back(sheet);
-        }
-    }
+    DataCheckResult result = RunDataCheck(s_.overlay, ModelCodec());
+    errors = result.errors;
+    warnings = result.warnings;
+    warningSheets_ = std::move(result.warningSheets);
+    errorSheets_ = std::move(result.errorSheets);
 }
 
 CellCodec cuiMain::ModelCodec() {

@@ -10,6 +10,7 @@
 #include "radclone/clone/CloneChecks.h"
 #include "radclone/clone/CloneSession.h"
 #include "radclone/core/cmcEeprom.h"
+#include "radclone/model/DataCheck.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
 #include "radclone/sheet/cmcCellObj.h"
@@ -136,7 +137,7 @@ public:
     // The sheets the last data check found warnings and errors on, for the tree's marks.
     const std::vector<std::string>& WarningSheets() const { return warningSheets_; }
     const std::vector<std::string>& ErrorSheets() const { return errorSheets_; }
-    static constexpr int kMaxCheckCells = 1000;
+    static constexpr int kMaxCheckCells = ::kMaxCheckCells;
     indCloneMan& CloneManager() { return session_->Manager(); }
     // The radio's identity as the last clone connection reported it.
     const clonecheck::RadioIdentity& RadioIdentity() const { return session_->Identity(); }

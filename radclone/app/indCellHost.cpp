@@ -3,6 +3,8 @@
 #include "radclone/app/indMain.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/model/datCh.h"
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
@@ -97,10 +99,48 @@ std::vector<uint8_t> indCellHost::CloneIdentity() const {
     return main_.RadioIdentity().block;
 }
 
-// The item clipboard is not part of the controller yet: its commands do nothing.
-void indCellHost::ClipboardCommand(cmcCellObj&, int32_t, int, ItemRange) {}
+void indCellHost::ClipboardCommand(cmcCellObj& request, int32_t command, int kind, ItemRange range) {
+    main_.Clipboard().Command(request, command, kind, range, main_.CurrentImage(), main_.InitialImage(), *this);
+}
 
 bool indCellHost::InsertChannel(int32_t bank, int32_t channel) {
-    main_.Events().SendEvent(EvNo::InsertChannel, bank, channel);
-    return true;
+    return ChannelEvent(EvNo::InsertChannel, bank, channel);
+}
+
+void indCellHost::ResizeBank(int32_t bank, int32_t count) {
+    static const char* const kWhy[] = {nullptr, "GI_AppMess_ChErr_Overflow", "GI_AppMess_ChErr_NoCh",
+                                       "GI_AppMess_ChErr_NotBlank"};
+    const datCh::Resize result = main_.Channels().ResizeBank(bank, count);
+    main_.ChannelsChanged();
+    if (const char* key = kWhy[static_cast<int>(result)]) MessageBox(key);
+}
+
+void indCellHost::SetBankLayout(int32_t layout) {
+    main_.Channels().SetLayout(layout);
+    main_.ChannelsChanged();
+}
+
+bool indCellHost::Confirm(const std::string& key) {
+    return main_.Dialogs().MessageBox(main_.Overlay().GetRecordText(key), main_.Overlay().GetText("GI_Sys_AppTitle"),
+                                      platform::MsgIcon::Warning,
+                                      platform::MsgButtons::OkCancel) == platform::MsgAnswer::Ok;
+}
+
+void indCellHost::Message(const std::string& key) {
+    MessageBox(key);
+}
+
+void indCellHost::Status(const std::string& key) {
+    StatusMessage(main_.Overlay().GetText(key));
+}
+
+// The controller's handlers of events 28 and 29 do the work; the count shows whether they did.
+bool indCellHost::ChannelEvent(uint8_t event, int bank, int32_t channel) {
+    const int32_t before = banktable::Total(main_.CurrentImage());
+    main_.Events().SendEvent(event, bank, channel);
+    return banktable::Total(main_.CurrentImage()) != before;
+}
+
+void indCellHost::Changed() {
+    CellChanged();
 }

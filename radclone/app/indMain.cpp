@@ -10,6 +10,9 @@
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
+#include "radclone/model/ImageRules.h"
+#include "radclone/model/cmcClipCh.h"
+#include "radclone/model/datCh.h"
 #include "radclone/model/indActiveCell.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
@@ -19,7 +22,8 @@ indMain::indMain(const Services& services)
     : cuiMain(services),
       lists_(std::make_unique<cmcFCache>(services.overlay)),
       cellHost_(std::make_unique<indCellHost>(*this)),
-      activeCell_(std::make_unique<indActiveCell>(services.overlay, *lists_, *cellHost_)) {
+      activeCell_(std::make_unique<indActiveCell>(services.overlay, *lists_, *cellHost_)),
+      clipboard_(std::make_unique<cmcClipCh>()) {
     InitConstants();
     CreateImages();
     activeCell_->SetImages(&current_, &initial_);
@@ -62,6 +66,14 @@ void indMain::AfterImageLoaded(cmcEeprom& image) {
     s_.events.SendEvent(EvNo::RebuildChannelTree);
 }
 
+void indMain::PrepareImage(cmcEeprom& image) {
+    imagerules::PrepareImage(image, initial_, ModelType() == 1);
+}
+
+void indMain::PrepareImageForWrite(cmcEeprom& image) {
+    imagerules::PrepareImageForWrite(image, initial_, ModelType() == 1, maker_, RadioIdentity().block);
+}
+
 void indMain::CheckData(int& errors, int& warnings) {
     cuiMain::CheckData(errors, warnings);
     s_.events.PostEvent(EvNo::TreeBankImages);
@@ -86,6 +98,30 @@ void indMain::KeyTyped(char c) {
 void indMain::HandleEvent(const cmcEvent& event) {
     cuiMain::HandleEvent(event);
     if (event.type == EvNo::RebuildChannelTree) CompleteChannelTree();
+    if (event.type == EvNo::InsertChannel || event.type == EvNo::DeleteChannel) ChannelEvent(event);
+}
+
+datCh indMain::Channels() {
+    return datCh(current_, initial_, ModelType() == 1 ? kItemPmrChannel : kItemLmrChannel);
+}
+
+void indMain::ChannelsChanged() {
+    IsModified();
+    RestartDataCheck();
+    s_.events.SendEvent(EvNo::ChannelSheetTitle);
+    s_.events.PostEvent(EvNo::RedrawAllLabelled);
+}
+
+// Insert (28) and delete (29) of the channel value2 in bank value1: the channels after it shift
+// and the bank's count follows; the bank sheet gains or loses its row.
+void indMain::ChannelEvent(const cmcEvent& event) {
+    const int bank = static_cast<int>(event.value1);
+    const int32_t channel = static_cast<int32_t>(event.value2);
+    datCh channels = Channels();
+    const bool insert = event.type == EvNo::InsertChannel;
+    if (!(insert ? channels.InsertChannel(bank, channel) : channels.DeleteChannel(bank, channel))) return;
+    s_.events.SendEvent(insert ? EvNo::ChannelSheetAppendRow : EvNo::ChannelSheetRemoveRow);
+    ChannelsChanged();
 }
 
 // The bank nodes of the tree follow the image: each is named after its bank.

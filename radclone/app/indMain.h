@@ -6,7 +6,9 @@
 #include "radclone/app/cuiMain.h"
 #include "radclone/sheet/datSheetEnv.h"
 
+class cmcClipCh;
 class cmcFCache;
+class datCh;
 class indActiveCell;
 class indCellHost;
 
@@ -21,6 +23,8 @@ public:
     void BuildUi(MainView& view) override;
     bool IsNewerData(const cmcEeprom& image) override;
     void AfterImageLoaded(cmcEeprom& image) override;
+    void PrepareImage(cmcEeprom& image) override;
+    void PrepareImageForWrite(cmcEeprom& image) override;
     void CheckData(int& errors, int& warnings) override;
     AddressRanges RangeTable(int kind) override;
     bool HasChannelInUse(const cmcEeprom& image) override;
@@ -28,6 +32,11 @@ public:
     CellCodec ModelCodec() override;
 
     indActiveCell& ActiveCell() { return *activeCell_; }
+    cmcClipCh& Clipboard() { return *clipboard_; }
+    // The current image's channels and banks, blanks from the initial image.
+    datCh Channels();
+    // After channels moved or bank counts changed: tracking, the data check and the sheets.
+    void ChannelsChanged();
     cmcFCache& SelectionLists() { return *lists_; }
 
     static constexpr char kMakerSwitch[] = "/zeltrop";
@@ -38,9 +47,11 @@ protected:
 
 private:
     void CompleteChannelTree();
+    void ChannelEvent(const cmcEvent& event);
 
     std::string typed_;
     std::unique_ptr<cmcFCache> lists_;
     std::unique_ptr<indCellHost> cellHost_;
-    std::unique_ptr<indActiveCell> activeCell_;  // the last characters typed in the about box, lower case
+    std::unique_ptr<indActiveCell> activeCell_;
+    std::unique_ptr<cmcClipCh> clipboard_;  // the last characters typed in the about box, lower case
 };

@@ -33,6 +33,28 @@ inline constexpr int32_t kComment1 = 0x01C0;
 inline constexpr int32_t kComment2 = 0x01D0;
 inline constexpr int kCommentLength = 16;
 
+// Factory data the programs never edit: taken from the initial image on every save and write.
+inline constexpr int32_t kFactoryIdentityLast = 0x0003;
+inline constexpr int32_t kFactoryData = 0x0008;
+inline constexpr int32_t kFactoryDataLast = 0x000A;
+// Bit 0: the write preparation is off for this radio in maker mode.
+inline constexpr int32_t kFactoryFlags = 0x000B;
+inline constexpr int32_t kFactory0115 = 0x0115;
+inline constexpr int32_t kFactory0118 = 0x0118;
+inline constexpr int32_t kFactory0254 = 0x0254;  // and 0x0255
+inline constexpr int32_t kReserved0490 = 0x0490;
+inline constexpr int kReserved0490Length = 42;
+inline constexpr int32_t kDataRevisionMinor = 0x1736;
+// The power-on selections the radio derives from the data: first usable channel, scan list and
+// DTMF memory, and per bank the position of its first usable channel.
+inline constexpr int32_t kPowerOnChannel = 0x0116;
+inline constexpr int32_t kPowerOnScanList = 0x0119;
+inline constexpr int32_t kPowerOnDtmf = 0x011A;
+inline constexpr int32_t kBankStartPositions = 0x0120;
+// Flags the radio reads instead of scanning the key and text settings itself.
+inline constexpr int32_t kDerivedFlags0152 = 0x0152;
+inline constexpr int32_t kDerivedFlags0154 = 0x0154;
+
 // --- global settings -----------------------------------------------------------------------
 // The model type the image was programmed for: this bit set means PMR.
 inline constexpr int32_t kModelTypeByte = 0x0151;
@@ -131,6 +153,7 @@ inline constexpr int kRevision = 34;
 inline constexpr int kOptionType = 45;
 inline constexpr int kOptions = 46;
 inline constexpr int kModel = 48;
+inline constexpr uint8_t kModelNoWritePreparation = 0x02;  // in kModel
 inline constexpr int kStatus = 49;
 }  // namespace identity
 

@@ -66,6 +66,10 @@ int OpenCloneFile(cmcClnFile& file, const std::string& path, cmcEeprom& scratch,
     return code;
 }
 
+int ModelTypeOf(const cmcEeprom& image) {
+    return image.GetByte(memmap::kModelTypeByte) >> memmap::kModelTypeBitPosition & 1;
+}
+
 std::string CloneComment(const cmcEeprom& image) {
     using namespace memmap;
     return RightTrimmed(RightTrimmed(PrintableText(image, kComment1, kCommentLength)) +

@@ -32,6 +32,9 @@ struct OpenChecks {
 int OpenCloneFile(cmcClnFile& file, const std::string& path, cmcEeprom& scratch, const AddressRanges& coverage,
                   const OpenChecks& checks);
 
+// The model type an image was programmed for: 0 LMR, 1 PMR.
+int ModelTypeOf(const cmcEeprom& image);
+
 // The comment a saved clone file carries: the two clone comment texts, joined.
 std::string CloneComment(const cmcEeprom& image);
 

@@ -34,4 +34,9 @@ public:
     virtual void ClipboardCommand(cmcCellObj&, int32_t /*command*/, int /*kind*/, ItemRange /*range*/) {}
     // Adds a blank channel at channel in bank; false when the program could not.
     virtual bool InsertChannel(int32_t /*bank*/, int32_t /*channel*/) { return false; }
+    // Moves the boundary of bank so that it holds count channels (as far as free and blank
+    // channels allow; the program says why when it cannot go all the way).
+    virtual void ResizeBank(int32_t /*bank*/, int32_t /*count*/) {}
+    // Rewrites the bank table: layout 0 = bank 0 holds all channels, 1 = banks 0 and 1 hold 4 each.
+    virtual void SetBankLayout(int32_t /*layout*/) {}
 };

@@ -48,7 +48,7 @@ constexpr const char* kPlaceholders[] = {
     "CL_Maker_SqlDelay_ResetTimer", "CL_Maker_Sql_SigDetTimer", "CL_Maker_Sql_NoiseDetTimer", "CL_Maker_Dtcs_TxPolar",
     "CL_Maker_Dtcs_RxPolar", "CL_Maker_Dtcs_Decode", "CL_Maker_MchPitch", "CL_Maker_IfFreq", "CL_Maker_Pll_Reference",
     "CL_Maker_Pll_TxFastTimer", "CL_Maker_Pll_RxFastTimer", "CL_Maker_MuteTimer_Tx", "CL_Maker_MuteTimer_Rx",
-    "CL_Maker_SetModeAccess", "CL_Misc_QuarterPillar", "CL_Bank_SelBankFree"};
+    "CL_Maker_SetModeAccess", "CL_Misc_QuarterPillar"};
 
 bool IsPrintableKey(int32_t key) {
     return key >= 32 && key <= 127;

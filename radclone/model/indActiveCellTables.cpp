@@ -11,6 +11,7 @@
 #include "radclone/model/ListCodec.h"
 #include "radclone/model/NumberCodec.h"
 #include "radclone/model/TextCodec.h"
+#include "radclone/model/datCh.h"
 #include "radclone/model/datItem.h"
 #include "radclone/model/indActiveCell.h"
 
@@ -99,11 +100,26 @@ Handler FixedDigits(int32_t address, int count) {
 void indActiveCell::AddItemHandlers() {
     // Bank summary and bank names.
     Add("CL_Mch_UsedCHs", Show([](Ctx& c) { return Format("%d", UsedInBankCell(c.image, c.index)); }));
-    Add("CL_Mch_Bank", Show([](Ctx& c) {
-            if (c.index < banktable::kBanks) return Format("%d", banktable::Count(c.image, c.index));
-            int32_t total = banktable::Total(c.image);
-            return Format("%d", c.index == banktable::kBanks ? total : banktable::kChannels - total);
-        }));
+    Add("CL_Mch_Bank", [](Ctx& c) {
+        if (c.index >= 0 && c.index < banktable::kBanks) {
+            int32_t count = banktable::Count(c.image, c.index);
+            // The program moves the boundary itself: channels shift, so no item is committed here.
+            if (NumberCodec::EditNumber(c.call, count, {0, banktable::kChannels, 0, 1, nullptr, true}))
+                c.self.Host().ResizeBank(c.index, count);
+            if (!c.call.EditorOpened()) c.call.r.outputText = Format("%d", banktable::Count(c.image, c.index));
+            return 0;
+        }
+        int32_t total = banktable::Total(c.image);
+        c.call.r.outputText = Format("%d", c.index == banktable::kBanks ? total : banktable::kChannels - total);
+        return 0;
+    });
+    Add("CL_Bank_SelBankFree", [](Ctx& c) {
+        // The layout rewrites the bank table through the program; no item is committed here.
+        IntField f{[](Ctx& x) { return static_cast<int32_t>(datCh::Layout(x.image)); },
+                   [](Ctx& x, int32_t v) { x.self.Host().SetBankLayout(v); }, 1};
+        List(f, "GI_Sheet_Sel_Bank_SelBankFree")(c);
+        return 0;
+    });
     Add("CL_Bank_UsedQty", Show([](Ctx& c) {
             if (banktable::Count(c.image, 1) == 0) return std::string("---");
             return Format("%d", UsedInRange(c.image, 4 * c.index, 4));

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
@@ -81,15 +83,20 @@ std::vector<uint8_t> Cloned(const std::string& path) {
 class CliClone : public testing::Test {
 protected:
     CliClone() { overlay.SetFileName(kData + "/RADCLONE.OVL"); }
-    // The shipped LMR image with a run of bytes of its own, as the radio's memory.
-    std::string RadioFile() {
+    // The shipped LMR image with DTMF memories of its own and channel 0 in use, as the radio's
+    // memory; edit changes it further.
+    std::string RadioFile(const std::function<void(cmcEeprom&)>& edit = nullptr, const char* name = "radio.cln") {
         cmcEeprom image;
         LoadInto(kData + "/Initial_Lmr.cln", image);
-        for (int32_t a = 0x0400; a < 0x0500; ++a) image.SetByte(a, static_cast<uint8_t>(a * 3));
+        for (int32_t a = 0x03E8; a < 0x0490; ++a) image.SetByte(a, static_cast<uint8_t>(a * 3));
+        const uint8_t inUse[4] = {0x08, 0xBB, 0xB7, 0xC0};  // 146.520 MHz
+        image.SetBlock(1210 + 8, inUse, 4);
+        image.SetBlock(1210 + 12, inUse, 4);
+        if (edit) edit(image);
         ScriptedDialogs dialogs;
         cmcClnFile file(overlay, dialogs);
         model::PrepareCloneFile(file, &image);
-        std::string path = dir.File("radio.cln");
+        std::string path = dir.File(name);
         EXPECT_EQ(file.Save(path, model::RangeTable(model::kRangeFileSave)), 0);
         return path;
     }
@@ -124,6 +131,50 @@ TEST_F(CliClone, InfoReadAndWriteRoundTripTheImage) {
     EXPECT_NE(w.out.find("0x0100-0x1DFF, 0x006C-0x0074 (7433 bytes in 466 frames)"), std::string::npos) << w.out;
     EXPECT_EQ(w.err, overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded") + "\n");
     EXPECT_EQ(Cloned(saved), Cloned(read));
+}
+
+// A fleet script gets the window's checks and preparation: no write without a channel in use, a
+// raw read is the radio's bytes, a plain read and every write carry the rules' values.
+TEST_F(CliClone, WriteChecksAndPreparesLikeTheWindow) {
+    auto stale = [](cmcEeprom& image) {
+        image.SetByte(0x1735, 0);
+        const uint8_t offRaster[4] = {0x08, 0xB3, 0xF8, 0xB9};  // 146.012345 MHz
+        image.SetBlock(1210 + 32 + 8, offRaster, 4);
+    };
+    std::string radio = RadioFile(stale);
+    std::string written = dir.File("written.cln");
+    SimProcess sim({"--image", radio, "--save", written});
+    ASSERT_FALSE(sim.Device().empty());
+
+    std::string raw = dir.File("raw.cln"), plain = dir.File("plain.cln");
+    ASSERT_EQ(RunProcess({kCli, "read", "--device", sim.Device(), "--raw", "-o", raw}).exitCode, 0);
+    EXPECT_EQ(Cloned(raw), Cloned(radio));
+    ASSERT_EQ(RunProcess({kCli, "read", "--device", sim.Device(), "-o", plain}).exitCode, 0);
+    std::vector<uint8_t> prepared = Cloned(plain);
+    EXPECT_EQ(prepared[0x1735], 1);
+
+    const uint8_t zeros[4] = {};
+    std::string blank = RadioFile([&](cmcEeprom& image) { image.SetBlock(1210 + 8, zeros, 4); }, "blank.cln");
+    auto refused = RunProcess({kCli, "write", "--device", sim.Device(), blank});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, overlay.GetRecordText("GI_AppMess_CloneErr_NoActualCh") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(written));
+
+    std::string damaged = RadioFile(
+        [&](cmcEeprom& image) {
+            stale(image);
+            image.SetByte(0x0103, 'x');
+        },
+        "damaged.cln");
+    auto w = RunProcess({kCli, "write", "--device", sim.Device(), "--maker", damaged});
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_EQ(w.err.rfind(overlay.GetRecordText("GI_Mess_Maker_Caution") + "\n", 0), 0u) << w.err;
+    std::vector<uint8_t> sent = Cloned(written);
+    EXPECT_EQ(std::string(sent.begin() + 0x0100, sent.begin() + 0x0108), "VEXA Inc");
+    EXPECT_EQ(sent[0x1735], 1);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 1210 + 32 + 8, sent.begin() + 1210 + 32 + 12),
+              std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(sent[1210 + 8], 0x08);
 }
 
 TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
@@ -200,6 +251,7 @@ TEST_F(CliClone, UsageErrors) {
     for (const char* command : {"info", "read", "write", "check", "sheet"}) {
         auto r = RunProcess({kCli, command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
-        EXPECT_NE(r.out.find("read --port N | --device PATH [--high-speed] -o FILE"), std::string::npos) << command;
+        EXPECT_NE(r.out.find("read --port N | --device PATH [--high-speed] [--raw] -o FILE"), std::string::npos)
+            << command;
     }
 }

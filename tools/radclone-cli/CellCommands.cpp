@@ -20,27 +20,10 @@
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcFCache.h"
+#include "tools/radclone-cli/CliHost.h"
 #include "tools/radclone-cli/CloneCommands.h"
 
 namespace {
-
-bool IsPmrImage(const cmcEeprom& image) {
-    return (image.GetByte(memmap::kModelTypeByte) & memmap::kModelTypeBit) != 0;
-}
-
-// The codecs' view of the command line: no windows, the status line kept for the message.
-class CliHost final : public CellHost {
-public:
-    explicit CliHost(const cmcEeprom& image) : image_(image) {}
-    uint8_t ModelType() const override { return IsPmrImage(image_) ? 1 : 0; }
-    void StatusMessage(const std::string& text) override { status = text; }
-    void MessageBox(const std::string& key) override { boxKey = key; }
-    std::string status;
-    std::string boxKey;
-
-private:
-    const cmcEeprom& image_;
-};
 
 // The sheets of the navigation tree; without a tree in the overlay, the sheets it defines.
 std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
@@ -90,7 +73,7 @@ int OpenSheet(SheetCliContext& ctx, const std::string& command, const std::strin
     } else {
         ctx.loadStart(o.image);
     }
-    const bool pmr = IsPmrImage(o.image);
+    const bool pmr = model::ModelTypeOf(o.image) == 1;
     o.host = std::make_unique<CliHost>(o.image);
     o.lists = std::make_unique<cmcFCache>(ctx.overlay);
     o.cells = std::make_unique<indActiveCell>(ctx.overlay, *o.lists, *o.host);
@@ -158,7 +141,7 @@ int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     } else {
         ctx.loadStart(image);
     }
-    for (const std::string& d : SheetDescriptors(ctx, IsPmrImage(image))) std::printf("%s\n", d.c_str());
+    for (const std::string& d : SheetDescriptors(ctx, model::ModelTypeOf(image) == 1)) std::printf("%s\n", d.c_str());
     return 0;
 }
 
@@ -226,6 +209,7 @@ int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
         std::fprintf(stderr, "radclone-cli set: '%s' %s\n", text.c_str(), why.c_str());
         return 1;
     }
+    ctx.prepare(o.image);
     cmcClnFile file(ctx.overlay, ctx.dialogs);
     model::PrepareCloneFile(file, &o.image);
     file.SetComment(model::CloneComment(o.image));

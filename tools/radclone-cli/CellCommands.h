@@ -18,6 +18,8 @@ struct SheetCliContext {
     std::function<int(const std::string& path, cmcEeprom& image)> open;
     // The blank LMR image radclone starts with.
     std::function<void(cmcEeprom& image)> loadStart;
+    // What radclone does to the image before it saves it.
+    std::function<void(cmcEeprom& image)> prepare;
 };
 
 int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args);

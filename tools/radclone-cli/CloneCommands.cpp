@@ -21,6 +21,12 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/model/BankTable.h"
+#include "radclone/model/DataCheck.h"
+#include "radclone/model/ImageRules.h"
+#include "radclone/model/indActiveCell.h"
+#include "radclone/sheet/cmcFCache.h"
+#include "tools/radclone-cli/CliHost.h"
 
 namespace {
 
@@ -32,6 +38,7 @@ struct Options {
     bool high = false;
     bool maker = false;
     bool yes = false;
+    bool raw = false;
     std::string output;
     std::vector<std::string> files;
 };
@@ -61,6 +68,8 @@ bool ParseOptions(const std::string& command, const std::vector<std::string>& ar
             o.high = true;
         } else if ((a == "-o" || a == "--output") && command == "read" && value(v)) {
             o.output = v;
+        } else if (a == "--raw" && command == "read") {
+            o.raw = true;
         } else if (a == "--maker" && command == "write") {
             o.maker = true;
         } else if (a == "--yes" && command == "write") {
@@ -128,6 +137,41 @@ int CountFrames(const AddressRanges& ranges) {
     return frames;
 }
 
+void ShowRecord(CliContext& ctx, const char* key) {
+    ctx.dialogs.MessageBox(ctx.overlay.GetRecordText(key), ctx.overlay.GetText("GI_Sys_AppTitle"),
+                           platform::MsgIcon::Error, platform::MsgButtons::Ok);
+}
+
+// The blank programming of the image's model type, which the model rules take factory fields from.
+struct Template {
+    Template(CliContext& ctx, const cmcEeprom& image) : pmr(model::ModelTypeOf(image) == 1) {
+        ctx.loadInitialImage(image_, pmr ? 1 : 0);
+    }
+    void Prepare(cmcEeprom& image) const { imagerules::PrepareImage(image, image_, pmr); }
+    const cmcEeprom& Image() const { return image_; }
+    bool pmr;
+
+private:
+    cmcEeprom image_;
+};
+
+// The checks radclone's clone write makes before it asks: the data check and a channel in use.
+bool WriteChecksPass(CliContext& ctx, cmcEeprom& image) {
+    CliHost host(image);
+    cmcFCache lists(ctx.overlay);
+    indActiveCell cells(ctx.overlay, lists, host);
+    cells.SetImages(&image, nullptr);
+    if (RunDataCheck(ctx.overlay, cells.AsCodec()).errors > 0) {
+        ShowRecord(ctx, "GI_Mess_DataError");
+        return false;
+    }
+    if (banktable::UsedAll(image) == 0) {
+        ShowRecord(ctx, "GI_AppMess_CloneErr_NoActualCh");
+        return false;
+    }
+    return true;
+}
+
 // "-" is standard output.
 bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path) {
     cmcEeprom copy;
@@ -178,6 +222,7 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
 
     cmcEeprom toWrite;
     toWrite.SetSize(model::kImageSize);
+    std::unique_ptr<Template> tmpl;
     AddressRanges ranges = model::RangeTable(o.maker ? model::kRangeCloneRead : model::kRangeCloneWrite);
     if (command == "write") {
         bool lockout = clonecheck::LockoutNewerData(ctx.overlay);
@@ -189,6 +234,10 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
         if (model::OpenCloneFile(file, o.files[0], toWrite, model::RangeTable(model::kRangeFileLoad), checks) !=
             cmcClnFile::kOk)
             return kFileError;
+        // As radclone after opening the file: the rules follow the file's model type.
+        tmpl = std::make_unique<Template>(ctx, toWrite);
+        tmpl->Prepare(toWrite);
+        if (!WriteChecksPass(ctx, toWrite)) return kFileError;
         std::printf("Writing %s to the radio on port %d%s%s at %d baud:\n  %s (%lld bytes in %d frames)%s\n",
                     o.files[0].c_str(), port, o.device.empty() ? "" : " = ", o.device.c_str(),
                     o.high ? clonewire::kBaudHigh : clonewire::kBaudNormal, RangeList(ranges).c_str(),
@@ -196,6 +245,11 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
                     o.maker ? ", maker mode" : "");
         std::fflush(stdout);
         if (isatty(STDIN_FILENO) && !o.yes) return UsageError(command, "add --yes to write to the radio");
+        // Maker mode writes the factory area too: the caution is shown (and taken as answered by --maker).
+        if (o.maker && ctx.dialogs.MessageBox(ctx.overlay.GetRecordText("GI_Mess_Maker_Caution"),
+                                              ctx.overlay.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Warning,
+                                              platform::MsgButtons::OkCancel) != platform::MsgAnswer::Ok)
+            return kFileError;
     }
 
     QCoreApplication app(argc, argv);
@@ -218,10 +272,21 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
     } else if (command == "read") {
         started = session.Read(model::RangeTable(model::kRangeCloneRead), [&](dst_CDrv_Result& r) {
             if (r.code != clonewire::kOk) return finish(r.code);
+            // A raw read is a backup of exactly what the radio sent; a plain one is what radclone
+            // holds after a clone read.
+            if (!o.raw) Template(ctx, r.image).Prepare(r.image);
             finish(SaveImage(ctx, r.image, o.output) ? 0 : kFileError);
         });
     } else {
-        started = session.Write(toWrite, ranges, nullptr, [&](dst_CDrv_Result& r) {
+        auto prepare = [&](cmcEeprom& copy) {
+            imagerules::PrepareImageForWrite(copy, tmpl->Image(), tmpl->pmr, o.maker, session.Identity().block);
+            tmpl->Prepare(copy);
+            if (banktable::UsedAll(copy) > 0) return true;
+            ShowRecord(ctx, "GI_AppMess_CloneErr_NoActualCh");
+            return false;
+        };
+        started = session.Write(toWrite, ranges, prepare, [&](dst_CDrv_Result& r) {
+            if (r.code == CloneSession::kWithheld) return finish(kFileError);
             if (r.code == clonewire::kOk)
                 ctx.dialogs.MessageBox(ctx.overlay.GetRecordText("GI_Mess_CloneWrite_Succeeded"),
                                        ctx.overlay.GetText("GI_Sys_AppTitle"), platform::MsgIcon::Information,

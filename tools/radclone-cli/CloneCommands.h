@@ -15,6 +15,8 @@ struct CliContext {
     platform::Dialogs& dialogs;
     // Fills the image radclone would be editing right after start.
     std::function<void(cmcEeprom&)> loadStartImage;
+    // Fills the blank programming of a model type (0 LMR, 1 PMR): the template of the model rules.
+    std::function<void(cmcEeprom&, int type)> loadInitialImage;
 };
 
 inline constexpr int kUsageError = 64;

@@ -21,6 +21,7 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/model/ImageRules.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/SheetText.h"
 #include "tools/radclone-cli/CellCommands.h"
@@ -57,13 +58,16 @@ const char kUsage[] =
     "                 exits with 1 and the reason, and leaves the file as it was.\n"
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
-    "  read --port N | --device PATH [--high-speed] -o FILE\n"
+    "  read --port N | --device PATH [--high-speed] [--raw] -o FILE\n"
     "                 Read the radio's memory and save it as the clone file FILE (- for standard\n"
-    "                 output). Only a regular file is replaced; a link is followed to one.\n"
+    "                 output) as radclone holds it after a clone read; with --raw exactly the\n"
+    "                 bytes the radio sent. Only a regular file is replaced; a link is followed.\n"
     "  write --port N | --device PATH [--high-speed] [--maker] [--yes] FILE\n"
     "                 Write the clone file FILE into the radio (0x0100-0x1DFF and 0x006C-0x0074;\n"
-    "                 with --maker the whole 0x0000-0x1DFF). Prints what it will send; when stdin\n"
-    "                 is a terminal it writes only with --yes.\n"
+    "                 with --maker the whole 0x0000-0x1DFF, after the maker caution) with\n"
+    "                 radclone's checks (data check, a channel in use) and the copy prepared as\n"
+    "                 radclone prepares it. Prints what it will send; when stdin is a terminal\n"
+    "                 it writes only with --yes.\n"
     "                 info, read and write print radclone's message for a failure on stderr and\n"
     "                 exit with the clone result code: 0 ok, 2 port cannot be opened, 5 no answer\n"
     "                 in time, 6 bad frame, 7 wrong frame count, 8 read incomplete, 9 data outside\n"
@@ -86,14 +90,28 @@ struct Globals {
     Globals() { overlay.SetFileName(overlayPath); }
 };
 
-// radclone checks an opened image against the image it is editing; right after start that is
-// the blank LMR image shipped beside the program.
-void LoadStartImage(Globals& g, cmcEeprom& image) {
+// The blank programming of a model type (0 LMR, 1 PMR) shipped beside the program.
+void LoadInitialImage(Globals& g, cmcEeprom& image, int type) {
+    image.SetSize(model::kImageSize);
     cmcClnFile file(g.overlay, g.dialogs);
     model::PrepareCloneFile(file, &image);
     AddressRanges ranges = model::RangeTable(model::kRangeFileLoad);
-    std::string path = RadcloneDataDirectory() + g.overlay.GetText("GI_App_InitialFile", 0);
+    std::string path = RadcloneDataDirectory() + g.overlay.GetText("GI_App_InitialFile", type);
     if (file.Load(path, &ranges) != cmcClnFile::kOk) platform::Fatal("Cannot open '" + path + "'.");
+}
+
+// radclone checks an opened image against the image it is editing; right after start that is
+// the blank LMR image.
+void LoadStartImage(Globals& g, cmcEeprom& image) {
+    LoadInitialImage(g, image, 0);
+}
+
+// What radclone does to an image it has opened or read, and before it saves one.
+void PrepareImage(Globals& g, cmcEeprom& image) {
+    cmcEeprom tmpl;
+    const int type = model::ModelTypeOf(image);
+    LoadInitialImage(g, tmpl, type);
+    imagerules::PrepareImage(image, tmpl, type == 1);
 }
 
 // Opens a clone file into scratch as File > Open does, checked against the start image loaded
@@ -107,7 +125,9 @@ int OpenFile(Globals& g, const std::string& path, cmcEeprom& current, cmcEeprom&
     model::PrepareCloneFile(file, &scratch);
     model::OpenChecks checks{[&](const cmcEeprom& image) { return !model::IsImageOfThisRadio(image, current, false); },
                              [&](const cmcEeprom& image) { return model::IsNewerData(image, lockout); }};
-    return model::OpenCloneFile(file, path, scratch, model::RangeTable(model::kRangeFileLoad), checks);
+    int code = model::OpenCloneFile(file, path, scratch, model::RangeTable(model::kRangeFileLoad), checks);
+    if (code == cmcClnFile::kOk) PrepareImage(g, scratch);
+    return code;
 }
 
 // Every command needs radclone's texts; without them the first message would be an internal fault.
@@ -164,14 +184,16 @@ int main(int argc, char** argv) {
                                int code = OpenFile(g, path, current, image);
                                return code;
                            },
-                           [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
+                           [&g](cmcEeprom& image) { LoadStartImage(g, image); },
+                           [&g](cmcEeprom& image) { PrepareImage(g, image); }};
     if (command == "sheets") return SheetsCommand(sheets, args);
     if (command == "sheet") return SheetCommand(sheets, args);
     if (command == "get") return GetCommand(sheets, args);
     if (command == "set") return SetCommand(sheets, args);
     if (command == "blank") return Blank(g, args);
     if (command == "info" || command == "read" || command == "write") {
-        CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
+        CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); },
+                       [&g](cmcEeprom& image, int type) { LoadInitialImage(g, image, type); }};
         return RunCloneCommand(command, args, ctx, argc, argv);
     }
     return UsageError("", "unknown command '" + command + "'");

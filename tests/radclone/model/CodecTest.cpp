@@ -62,7 +62,9 @@ TEST_P(CodecCommit, TypedTextIsStoredAndShownBack) {
     } else {
         const bool differs = Read(rig.image, c.stored) != c.stored.value || rig.changes > 0;
         EXPECT_EQ(Read(rig.image, c.stored), c.stored.value);
-        if (differs) EXPECT_EQ(rig.changes, 1);
+        if (differs) {
+            EXPECT_EQ(rig.changes, 1);
+        }
     }
 }
 
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommitCase{"CT_TX_Code", "CL_5TTx_TxCode", 0, "1234", "1234", {5306 + 8, 4, 0x1234FFFF}},
         CommitCase{"CT_RX_Code", "CL_5TRx_RxCode", 1, "1+3", "1+3", {5771 + 12, 1, 0x40}},
         CommitCase{"CT_RX_Code", "CL_5TRx_Abc", 1, "99", "32", {5771 + 13, 1, 32}}),
-    [](const testing::TestParamInfo<CommitCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<CommitCase>& param) { return std::to_string(param.index); });
 
 TEST(SnapToRaster, TypedPrecisionDecidesWhatIsOnTheRaster) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/ManualTimerService.h"
@@ -22,11 +23,13 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/BankTable.h"
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/FormFont.h"
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiSheet.h"
 #include "radclone/ui/CloneProgressWindow.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
@@ -341,14 +344,17 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
     ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
     std::vector<uint8_t> radio = Bytes(p.controller_->CurrentImage());
     for (int32_t a = 0x0400; a < 0x0480; ++a) radio[static_cast<size_t>(a)] = static_cast<uint8_t>(a);
-    const uint8_t channel0Rx[4] = {0x08, 0xBB, 0xC4, 0xC0};  // 146.520 MHz: channel 0 in use
+    const uint8_t channel0Rx[4] = {0x08, 0xBB, 0xB7, 0xC0};  // 146.520 MHz: channel 0 in use
     std::copy(channel0Rx, channel0Rx + 4, radio.begin() + 1210 + 8);
     RadioOnPort1 rig(radio);
 
     EXPECT_TRUE(rig.Press(p, Qt::Key_R));
     ASSERT_TRUE(p.dialogs_.Boxes().empty()) << p.dialogs_.Boxes()[0].text;
     std::vector<uint8_t> read = Bytes(p.controller_->CurrentImage());
-    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1E00, radio.begin()));
+    // The rules derive the first DTMF memory with digits (memory 1 here) from the radio's data.
+    std::vector<uint8_t> expected = radio;
+    expected[0x011A] = 1;
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1E00, expected.begin()));
     EXPECT_TRUE(p.controller_->Modified());
     EXPECT_TRUE(p.controller_->IsUntitled());
     EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
@@ -395,6 +401,145 @@ TEST_F(MainWindowTest, AFailedCloneReadChangesNothing) {
     EXPECT_EQ(p.controller_->FileName(), file);
     EXPECT_FALSE(p.controller_->Modified());
     EXPECT_TRUE(p.form_->isEnabled());
+}
+
+// A file whose signature is damaged opens (the signature is not checked on opening), but what
+// reaches the radio carries the factory signature again, so the radio can still be read; a
+// channel off the channel raster goes out blank while the image being edited keeps it.
+TEST_F(MainWindowTest, TheWrittenCopyIsPreparedAndTheRadioStaysReadable) {
+    Program p;
+    std::string file = CloneFile("damaged.cln");
+    Poke(file, 0x0103, "78");
+    Poke(file, 1210 + 8, "08");  // channel 0: 146.012345 MHz
+    Poke(file, 1210 + 9, "B3");
+    Poke(file, 1210 + 10, "F8");
+    Poke(file, 1210 + 11, "B9");
+    Poke(file, 1210 + 32 + 8, "08");  // channel 1: 146.000000 MHz
+    Poke(file, 1210 + 32 + 9, "B3");
+    Poke(file, 1210 + 32 + 10, "C8");
+    Poke(file, 1210 + 32 + 11, "80");
+    ASSERT_TRUE(p.controller_->OpenFile(file));
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0103), 'A');
+    p.controller_->CurrentImage().SetByte(0x0103, 'x');  // damaged again after opening
+
+    RadioOnPort1 rig(Bytes(p.controller_->InitialImage()));
+    rig.Press(p, Qt::Key_W);
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 2u) << p.dialogs_.Boxes()[0].text;
+    EXPECT_EQ(p.dialogs_.Boxes()[1].text, p.overlay_.GetRecordText("GI_Mess_CloneWrite_Succeeded"));
+    const std::vector<uint8_t> radio = rig.sim->Snapshot().image;
+    EXPECT_EQ(std::string(radio.begin() + 0x0100, radio.begin() + 0x0108), "VEXA Inc");
+    EXPECT_EQ(std::vector<uint8_t>(radio.begin() + 1210 + 8, radio.begin() + 1210 + 12),
+              (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(radio[1210 + 32 + 10], 0xC8);
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(1210 + 11), 0xB9);
+
+    p.dialogs_.Clear();
+    p.dialogs_.Answer(MsgAnswer::No);  // keep the edits unsaved
+    rig.Press(p, Qt::Key_R);
+    ASSERT_TRUE(p.dialogs_.Boxes().size() <= 1u);
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(1210 + 32 + 10), 0xC8);
+    EXPECT_TRUE(p.controller_->IsUntitled());
+}
+
+// CheckImage reads byte 0x0108 from the image being edited: a file without it must not lock
+// every later Open out, and a save writes the rules' values.
+TEST_F(MainWindowTest, AFileWithoutTheMapFlagLeavesLaterOpensWorking) {
+    Program p;
+    std::string odd = CloneFile("odd.cln");
+    Poke(odd, 0x0108, "00");
+    Poke(odd, 0x1735, "00");
+    Poke(odd, 401, "64");  // bank counts 100, 50
+    Poke(odd, 403, "32");
+    ASSERT_TRUE(p.controller_->OpenFile(odd));
+    EXPECT_EQ(p.controller_->CurrentImage().GetByte(0x0108), 1);
+    ASSERT_TRUE(p.controller_->OpenFile(CloneFile("good.cln")));
+
+    ASSERT_TRUE(p.controller_->OpenFile(odd));
+    p.controller_->CurrentImage().SetByte(0x1735, 0);
+    const std::string saved = files_.Path() + "/saved.cln";
+    ASSERT_TRUE(p.controller_->SaveFile(saved));
+    ASSERT_TRUE(p.controller_->OpenFile(saved));
+    const cmcEeprom& image = p.controller_->CurrentImage();
+    EXPECT_EQ(image.GetByte(0x1735), 1);
+    EXPECT_EQ(image.GetByte(401), 100);
+    EXPECT_EQ(image.GetByte(403), 0);
+}
+
+// A radio read, saved, opened and written back changes only in what the rules derive (the
+// README's list of what a save or a write changes); the user's data goes back as it came.
+TEST_F(MainWindowTest, ARoundTripChangesOnlyWhatTheRulesDerive) {
+    Program p;
+    ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
+    std::vector<uint8_t> radio = Bytes(p.controller_->CurrentImage());
+    const uint8_t inUse[4] = {0x08, 0xBB, 0xB7, 0xC0};  // 146.520 MHz
+    for (int32_t ch : {0, 5, 120}) {
+        std::copy(inUse, inUse + 4, radio.begin() + 1210 + 32 * ch + 8);
+        std::copy(inUse, inUse + 4, radio.begin() + 1210 + 32 * ch + 12);
+    }
+    for (int32_t a = 0x03E8; a < 0x0490; ++a) radio[static_cast<size_t>(a)] = static_cast<uint8_t>(a * 5);
+    radio[1210 + 32 * 5 + 23] |= 0x10;  // compander on channel 5
+    // What the radio holds out of date with its data.
+    const std::map<int32_t, uint8_t> stale = {{0x006C, 0x11}, {0x0116, 9},   {0x0121, 3},  {0x0154, 0x20},
+                                              {0x01C3, 0x07}, {0x0191, 100}, {0x0193, 50}, {0x1735, 0}};
+    for (const auto& [a, v] : stale) radio[static_cast<size_t>(a)] = v;
+
+    RadioOnPort1 rig(radio);
+    rig.Press(p, Qt::Key_R);
+    ASSERT_TRUE(p.dialogs_.Boxes().empty()) << p.dialogs_.Boxes()[0].text;
+    const std::string path = files_.Path() + "/read.cln";
+    ASSERT_TRUE(p.controller_->SaveFile(path));
+    ASSERT_TRUE(p.controller_->OpenFile(path));
+    rig.Press(p, Qt::Key_W);
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 2u) << p.dialogs_.Boxes()[0].text;
+
+    const std::vector<uint8_t> written = rig.sim->Snapshot().image;
+    std::map<int32_t, uint8_t> changed;
+    for (int32_t a = 0; a <= 0x1DFF; ++a)
+        if (written[static_cast<size_t>(a)] != radio[static_cast<size_t>(a)])
+            changed[a] = written[static_cast<size_t>(a)];
+    const std::map<int32_t, uint8_t> derived = {{0x006C, 0},   {0x0116, 0}, {0x0121, 0}, {0x0154, 0},
+                                                {0x01C3, ' '}, {0x0193, 0}, {0x1735, 1}};
+    EXPECT_EQ(changed, derived);
+}
+
+// The channel sheet's popup commands reach the clipboard and the controller's channel events.
+TEST_F(MainWindowTest, ChannelSheetPopupCommands) {
+    Program p;
+    ASSERT_TRUE(p.controller_->OpenFile(CloneFile("lmr.cln")));
+    cmcEeprom& image = p.controller_->CurrentImage();
+    image.SetByte(401, 4);  // bank 0: channels 0..3, bank 1: the rest
+    image.SetByte(403, 100);
+    for (int32_t ch = 0; ch < 4; ++ch) image.SetByte(1210 + 32 * ch + 8 + 2, static_cast<uint8_t>(0x10 + ch));
+    ASSERT_TRUE(p.controller_->OpenSheet("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"));
+    cuiSheet& sheet = *p.controller_->CurrentSheet();
+    auto rowOf = [&](int32_t channel) {
+        for (int32_t r = 0; r < sheet.RowCount(); ++r)
+            if (sheet.CapsuleAt(0, r).label == ResolveLabel("CL_Mch_No") && sheet.CapsuleAt(0, r).index == channel)
+                return r;
+        return -1;
+    };
+    auto run = [&](int32_t channel, const char* command) {
+        const int32_t row = rowOf(channel);
+        ASSERT_GE(row, 0) << channel;
+        ASSERT_TRUE(sheet.SelectCell(2, row));
+        const std::string* menu = EffectivePopupMenu(sheet.CapsuleAt(2, row));
+        ASSERT_TRUE(menu && *menu == "GI_PMenu_Channel");
+        sheet.ExecuteCell(2, row, cmcCellObj::kRead, ResolveLabel(command));
+    };
+    auto rxByte = [&](int32_t ch) { return image.GetByte(1210 + 32 * ch + 8 + 2); };
+
+    run(1, "CL_PMenu_Copy");
+    run(3, "CL_PMenu_Paste");  // in use: the overwrite question is answered OK
+    EXPECT_EQ(rxByte(3), 0x11);
+    run(0, "CL_PMenu_Insert");
+    EXPECT_EQ(banktable::Count(image, 0), 5);
+    EXPECT_EQ(rxByte(0), 0x00);
+    EXPECT_EQ(rxByte(1), 0x10);
+    EXPECT_EQ(rowOf(4), rowOf(3) + 1);  // the sheet grew by one channel row
+    run(0, "CL_PMenu_Delete");          // a blank channel: no question
+    EXPECT_EQ(banktable::Count(image, 0), 4);
+    EXPECT_EQ(rxByte(0), 0x10);
+    EXPECT_TRUE(p.controller_->Modified());
 }
 
 int main(int argc, char** argv) {

@@ -132,6 +132,6 @@ TEST_F(SheetWindowTest, RightClickSelectsTheCellAndOpensItsMenu) {
     ClickCell(grid, 1, row, Qt::RightButton);
     EXPECT_EQ(sheet.Row(), row);
     EXPECT_EQ(sheet.Col(), 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Copy channels"))) << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Copy"))) << shown.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Edit...")));
 }
