@@ -85,16 +85,20 @@ bool cuiMain::OpenSheet(const std::string& descriptor) {
         return false;
     }
     CloseSheet();
+    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), SheetEnv());
+    sheet_->SetPopups(view_->Popups());
+    sheet_->Build();
+    view_->ShowSheet(sheet_.get());
+    return true;
+}
+
+datSheetEnv& cuiMain::SheetEnv() {
     sheetEnv_.fontPercentage = s_.environ.FontSizePercentage();
     sheetEnv_.pmrSelected = ModelType() == 1;
     sheetEnv_.image = &current_;
     sheetEnv_.events = &s_.events;
     sheetEnv_.codec = ModelCodec();
-    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), sheetEnv_);
-    sheet_->SetPopups(view_->Popups());
-    sheet_->Build();
-    view_->ShowSheet(sheet_.get());
-    return true;
+    return sheetEnv_;
 }
 
 void cuiMain::DetachView() {

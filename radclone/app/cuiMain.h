@@ -88,8 +88,9 @@ public:
     // The window is going away: nothing may be shown in it any more.
     void DetachView();
     cuiSheet* CurrentSheet() const { return sheet_.get(); }
-    // What sheets read from the program: image, model type, font size, events, codec.
-    datSheetEnv& SheetEnv() { return sheetEnv_; }
+    // What sheets read from the program: image, model type, font size, events, the model codec;
+    // brought up to date at every call.
+    datSheetEnv& SheetEnv();
 
     // Asks about unsaved changes; the answer is Yes when there is nothing to save.
     platform::MsgAnswer SaveChangesPrompt(bool otherFile);

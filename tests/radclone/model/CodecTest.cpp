@@ -386,8 +386,9 @@ TEST(CodecLabels, EveryLabelOfTheShippedSheetsIsServed) {
                     request.capsule = &sheet->CapsuleAt(c, r);
                     request.sheet = sheet.get();
                     sheet->Codec(request, false);
-                    if (rig.cells.Serves(label))
+                    if (rig.cells.Serves(label)) {
                         EXPECT_EQ(request.outputText.find("*Yet*"), std::string::npos) << LabelName(label);
+                    }
                 }
             }
         }
