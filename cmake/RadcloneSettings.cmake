@@ -4,7 +4,7 @@ target_compile_features(radclone_settings INTERFACE cxx_std_20)
 # One include root: every include names its folder from the top of the tree.
 target_include_directories(radclone_settings INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(radclone_settings INTERFACE
-  -Wall -Wextra -Wpedantic -Wcast-qual -Wnon-virtual-dtor -Wshadow=local -Wno-unused-parameter)
+  -Wall -Wextra -Wpedantic -Wcast-qual -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-unused-parameter)
 target_compile_definitions(radclone_settings INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT)
 if(RADCLONE_SANITIZE)
