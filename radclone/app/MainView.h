@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "platform/TextMeasurer.h"
+
+class CellPopups;
 class CloneProgressView;
+class cuiSheet;
 
 // What the main controller asks of the main window. The Qt window implements it; tests can
 // use the real window offscreen.
@@ -21,4 +25,10 @@ public:
     virtual void ShowMakerPanel(const std::string& text) = 0;
     // The progress window of clone reads and writes; none when the view has no such window.
     virtual CloneProgressView* CloneProgress() { return nullptr; }
+    // Shows a built sheet in the sheet panel (the controller owns it); nullptr shows none.
+    virtual void ShowSheet(cuiSheet* sheet) = 0;
+    // How the view measures cell texts, so that sheets are laid out for it.
+    virtual const platform::TextMeasurer& Measurer() const = 0;
+    // Where codecs open selection popups and the bit-field dialog; none without windows.
+    virtual CellPopups* Popups() { return nullptr; }
 };

@@ -17,8 +17,12 @@
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiSheet.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -70,7 +74,39 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
 }
 
 cuiMain::~cuiMain() {
+    CloseSheet();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
+}
+
+bool cuiMain::OpenSheet(const std::string& descriptor) {
+    if (!view_) return false;
+    if (!SheetDescriptorProblem(descriptor, s_.overlay).empty()) {
+        s_.dialogs.MessageBox(Text("GI_Mess_UnknownSheet") + descriptor, Text("GI_Sys_AppTitle"), MsgIcon::Error,
+                              MsgButtons::Ok);
+        return false;
+    }
+    CloseSheet();
+    sheetEnv_.fontPercentage = s_.environ.FontSizePercentage();
+    sheetEnv_.pmrSelected = ModelType() == 1;
+    sheetEnv_.image = &current_;
+    sheetEnv_.events = &s_.events;
+    sheetEnv_.codec = ModelCodec();
+    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), sheetEnv_);
+    sheet_->SetPopups(view_->Popups());
+    sheet_->Build();
+    view_->ShowSheet(sheet_.get());
+    return true;
+}
+
+void cuiMain::DetachView() {
+    CloseSheet();
+    view_ = nullptr;
+}
+
+void cuiMain::CloseSheet() {
+    if (!sheet_) return;
+    if (view_) view_->ShowSheet(nullptr);
+    sheet_.reset();
 }
 
 void cuiMain::OnEvent(void* context, const cmcEvent& event) {
@@ -113,12 +149,16 @@ void cuiMain::BuildUi(MainView& view) {
     LoadInitialImage();
     current_.Assign(initial_);
     Reset();
+    ResetHistory();
     compare_.Assign(initial_);
     s_.events.SendEvent(EvNo::RefreshMenusToolbar);
     RebuildTree();
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
+    // Until the tree opens sheets, one can be named on the command line.
+    for (size_t i = 0; i + 1 < arguments_.size(); ++i)
+        if (arguments_[i] == "--sheet") OpenSheet(arguments_[i + 1]);
 }
 
 void cuiMain::RebuildTree() {
@@ -127,14 +167,37 @@ void cuiMain::RebuildTree() {
     s_.events.SendEvent(EvNo::RebuildChannelTree);
 }
 
-// The data checks are cells of the overlay's check list, evaluated by the field codecs; until a
-// codec answers for them, every check passes.
+// The data checks are cells of the overlay's check list, each evaluated by the model's codec
+// with a fresh request; a mark it sets counts the cell's sheet as a warning or an error.
 void cuiMain::CheckData(int& errors, int& warnings) {
     errors = warnings = 0;
+    warningSheets_.clear();
+    errorSheets_.clear();
+    CellCodec codec = ModelCodec();
+    cmcCellParser parser(s_.overlay);
     for (int n = 0;; ++n) {
         std::string line = Text("GI_WarningCheckList", n);
         if (!line.empty() && line[0] == '#') break;
+        if (n >= kMaxCheckCells) break;
+        cmcCellCapsule capsule;
+        parser.ParseCellText(capsule, line, nullptr, nullptr);
+        if (capsule.label == kNoLabel) continue;
+        cmcCellObj request;
+        request.capsule = &capsule;
+        codec(request, false);
+        const std::string sheet = capsule.subText.value_or(capsule.CellText());
+        if (request.Has(cmcCellObj::kErrorMark)) {
+            ++errors;
+            errorSheets_.push_back(sheet);
+        } else if (request.Has(cmcCellObj::kWarningMark)) {
+            ++warnings;
+            warningSheets_.push_back(sheet);
+        }
     }
+}
+
+CellCodec cuiMain::ModelCodec() {
+    return PlaceholderCodec;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +269,62 @@ void cuiMain::RestartDataCheck() {
     dataCheck_->Start(250);
 }
 
+void cuiMain::ResetHistory() {
+    undo_.clear();
+    redo_.clear();
+    shadow_.assign(current_.Buffer(), current_.Buffer() + current_.GetSize());
+}
+
+bool cuiMain::TrackChanges() {
+    if (std::equal(shadow_.begin(), shadow_.end(), current_.Buffer()) &&
+        shadow_.size() == static_cast<size_t>(current_.GetSize()))
+        return false;
+    undo_.push_back(std::move(shadow_));
+    if (undo_.size() > kUndoSteps) undo_.erase(undo_.begin());
+    redo_.clear();
+    shadow_.assign(current_.Buffer(), current_.Buffer() + current_.GetSize());
+    IsModified();
+    RestartDataCheck();
+    return true;
+}
+
+bool cuiMain::CanUndo() {
+    TrackChanges();
+    return !undo_.empty();
+}
+
+void cuiMain::ShowHistoryStep(const std::vector<uint8_t>& image) {
+    s_.events.SendEvent(EvNo::ClosePopups);
+    current_.SetBlock(0, image.data(), static_cast<int32_t>(image.size()));
+    shadow_ = image;
+    modified_ = !current_.Equals(saved_);
+    UpdateCaption();
+    RestartDataCheck();
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    s_.events.SendEvent(EvNo::RedrawAllLabelled);
+}
+
+bool cuiMain::Undo() {
+    if (!CanUndo()) return false;
+    redo_.push_back(shadow_);
+    std::vector<uint8_t> image = std::move(undo_.back());
+    undo_.pop_back();
+    ShowHistoryStep(image);
+    return true;
+}
+
+bool cuiMain::Redo() {
+    TrackChanges();
+    if (redo_.empty()) return false;
+    undo_.push_back(shadow_);
+    std::vector<uint8_t> image = std::move(redo_.back());
+    redo_.pop_back();
+    ShowHistoryStep(image);
+    return true;
+}
+
 void cuiMain::PeriodicTask() {
+    TrackChanges();
     if (dataCheck_ && dataCheck_->Remaining() == 0) {
         dataCheck_.reset();
         int errors = 0, warnings = 0;
@@ -240,6 +358,7 @@ void cuiMain::New() {
     current_.Assign(initial_);
     fileName_.clear();
     Reset();
+    ResetHistory();
     for (int bank = 0; bank < memmap::kBanks; ++bank)
         s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
 }
@@ -275,6 +394,7 @@ bool cuiMain::OpenFile(const std::string& rawPath) {
     current_.Assign(scratch);
     AfterImageLoaded(current_);
     Reset();
+    ResetHistory();
     s_.events.SendEvent(EvNo::RebuildChannelTree);
     return true;
 }
@@ -334,6 +454,7 @@ void cuiMain::ChangeModel(uint8_t type, bool ask) {
         current_.Assign(initial_);
         fileName_.clear();
         Reset();
+        ResetHistory();
     }
     RebuildTree();
 }
@@ -369,6 +490,7 @@ void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);
+    ResetHistory();
     // A freshly read image counts as unsaved.
     modified_ = true;
     fileName_.clear();

@@ -12,9 +12,12 @@
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
+#include "radclone/sheet/cmcCellObj.h"
 #include "radclone/sheet/cmcEvent.h"
+#include "radclone/sheet/datSheetEnv.h"
 
 class cmcClnFile;
+class cuiSheet;
 class cmcEvMan;
 struct dst_CDrv_Result;
 class cmcGTex;
@@ -53,6 +56,8 @@ public:
     virtual void PrepareImage(cmcEeprom& image);
     virtual void PrepareImageForWrite(cmcEeprom& image);
     virtual void CheckData(int& errors, int& warnings);
+    // The codec the data check evaluates its cells with.
+    virtual CellCodec ModelCodec();
     virtual void LoadInitialImage();
     virtual bool CanCloneWrite() { return true; }
     virtual void CloneWrite();
@@ -75,6 +80,15 @@ public:
     void EnterMakerMode();
     void CloneRead();
     void CloneInfo();
+    // Shows the sheet a descriptor names ('[Class]RecordBase,Parameter'); false, with a message,
+    // when the overlay has no such sheet.
+    bool OpenSheet(const std::string& descriptor);
+    void CloseSheet();
+    // The window is going away: nothing may be shown in it any more.
+    void DetachView();
+    cuiSheet* CurrentSheet() const { return sheet_.get(); }
+    // What sheets read from the program: image, model type, font size, events, codec.
+    datSheetEnv& SheetEnv() { return sheetEnv_; }
 
     // Asks about unsaved changes; the answer is Yes when there is nothing to save.
     platform::MsgAnswer SaveChangesPrompt(bool otherFile);
@@ -85,6 +99,16 @@ public:
 
     // After a cell change: sets the modified flag when the image differs from the saved one.
     bool IsModified();
+
+    // Undo and redo of every change made to the image since it was loaded, made new or read.
+    static constexpr size_t kUndoSteps = 200;
+    bool Undo();
+    bool Redo();
+    bool CanUndo();
+    bool CanRedo() const { return !redo_.empty(); }
+    // Takes a change of the image made since the last look into the history; true when there was
+    // one. The periodic task looks every tick, so one held key makes one step.
+    bool TrackChanges();
     bool IsUntitled() const { return fileName_.empty(); }
     // Restarts the countdown of the deferred data check.
     void RestartDataCheck();
@@ -93,6 +117,10 @@ public:
     const std::vector<std::string>& Arguments() const { return arguments_; }
 
     // --- state -----------------------------------------------------------------------------
+    cmcEvMan& Events() { return s_.events; }
+    cmcGTex& Overlay() { return s_.overlay; }
+    platform::Dialogs& Dialogs() { return s_.dialogs; }
+    indEnviron& Environ() { return s_.environ; }
     cmcEeprom& CurrentImage() { return current_; }
     cmcEeprom& InitialImage() { return initial_; }
     cmcEeprom& SavedImage() { return saved_; }
@@ -105,6 +133,10 @@ public:
     std::string Caption() const;
     int32_t ImageSize() const { return imageSize_; }
     bool DataCheckPending() const { return dataCheck_ != nullptr; }
+    // The sheets the last data check found warnings and errors on, for the tree's marks.
+    const std::vector<std::string>& WarningSheets() const { return warningSheets_; }
+    const std::vector<std::string>& ErrorSheets() const { return errorSheets_; }
+    static constexpr int kMaxCheckCells = 1000;
     indCloneMan& CloneManager() { return session_->Manager(); }
     // The radio's identity as the last clone connection reported it.
     const clonecheck::RadioIdentity& RadioIdentity() const { return session_->Identity(); }
@@ -112,6 +144,10 @@ public:
 protected:
     // Resets change tracking: the saved image becomes the current one.
     void Reset();
+    // A fresh history: the current image is where undo stops.
+    void ResetHistory();
+    // The image became `image` by undo or redo.
+    void ShowHistoryStep(const std::vector<uint8_t>& image);
     void UpdateCaption();
     // Loads a clone file into image with this model's words, revision and the given coverage.
     // A clone file object for image with this model's words and map revision.
@@ -147,7 +183,12 @@ protected:
 
     cmcEeprom current_, initial_, saved_, compare_;
     std::unique_ptr<cmcTick> dataCheck_;
+    std::vector<std::string> warningSheets_, errorSheets_;
     std::unique_ptr<CloneSession> session_;
+    datSheetEnv sheetEnv_;
+    std::unique_ptr<cuiSheet> sheet_;
+    std::vector<std::vector<uint8_t>> undo_, redo_;
+    std::vector<uint8_t> shadow_;  // the image as the history last saw it
     cmcTask::Ptr task_;
 
 private:

@@ -4,16 +4,29 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "radclone/app/indCellHost.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
+#include "radclone/model/indActiveCell.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cmcFCache.h"
 
-indMain::indMain(const Services& services) : cuiMain(services) {
+indMain::indMain(const Services& services)
+    : cuiMain(services),
+      lists_(std::make_unique<cmcFCache>(services.overlay)),
+      cellHost_(std::make_unique<indCellHost>(*this)),
+      activeCell_(std::make_unique<indActiveCell>(services.overlay, *lists_, *cellHost_)) {
     InitConstants();
     CreateImages();
+    activeCell_->SetImages(&current_, &initial_);
+}
+
+CellCodec indMain::ModelCodec() {
+    return activeCell_->AsCodec();
 }
 
 indMain::~indMain() = default;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "radclone/app/cuiMain.h"
+#include "radclone/sheet/datSheetEnv.h"
+
+class cmcFCache;
+class indActiveCell;
+class indCellHost;
 
 // The main controller of the VR-6600LX: its constants, address ranges, image checks, the two
 // model types with their initial images, and maker mode.
@@ -19,6 +25,10 @@ public:
     AddressRanges RangeTable(int kind) override;
     bool HasChannelInUse(const cmcEeprom& image) override;
     void KeyTyped(char c) override;
+    CellCodec ModelCodec() override;
+
+    indActiveCell& ActiveCell() { return *activeCell_; }
+    cmcFCache& SelectionLists() { return *lists_; }
 
     static constexpr char kMakerSwitch[] = "/zeltrop";
     static constexpr char kMakerKeyWord[] = "zeltrop";
@@ -29,5 +39,8 @@ protected:
 private:
     void CompleteChannelTree();
 
-    std::string typed_;  // the last characters typed in the about box, lower case
+    std::string typed_;
+    std::unique_ptr<cmcFCache> lists_;
+    std::unique_ptr<indCellHost> cellHost_;
+    std::unique_ptr<indActiveCell> activeCell_;  // the last characters typed in the about box, lower case
 };

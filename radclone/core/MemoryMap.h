@@ -49,6 +49,91 @@ inline constexpr int kRefABEnableBit = 4;  // in kRefAEnable and kRefBEnable
 inline constexpr int32_t kOpeningText = 5949;
 inline constexpr int kOpeningTextLength = 8;
 
+// --- global setting bytes ----------------------------------------------------------------------
+inline constexpr int32_t kMakerCtcssAttack = 32;
+inline constexpr int32_t kMakerCtcssRelease = 33;
+inline constexpr int32_t kMakerCtcssPs = 34;
+inline constexpr int32_t kSetModeBeep = 273;  // bit 7 beep on, bit 6 and bits 3..0 beep level
+inline constexpr int32_t kSetModeSqlLevel = 274;
+inline constexpr int32_t kSetModeAfMinLevel = 275;
+inline constexpr int32_t kSetModeMicGain = 276;
+inline constexpr int32_t kSetModeStnCode = 283;
+inline constexpr int32_t kSetModeIdCode = 284;
+inline constexpr int32_t kSetModeSelCall = 285;
+inline constexpr int32_t kSetModeDisplay = 286;
+inline constexpr int32_t kSetModePower = 287;
+inline constexpr int32_t kUserPassword = 304;    // 4 digits as nibbles
+inline constexpr int32_t kDealerPasscode = 306;  // 6 digits as nibbles
+inline constexpr int kUserPasswordDigits = 4;
+inline constexpr int kDealerPasscodeDigits = 6;
+inline constexpr int32_t kScrambler = 309;
+inline constexpr int32_t kUserSetEnables = 320;  // 32 enable bits, bit k = bit 7 - k % 8 of byte k / 8
+inline constexpr int32_t kOptions337 = 337;
+inline constexpr int32_t kOptions338 = 338;
+inline constexpr int32_t kOptions339 = 339;
+inline constexpr int32_t kOptions340 = 340;
+inline constexpr int32_t kOptions341 = 341;
+inline constexpr int32_t kKeyOptions = 342;  // bits 5, 6, 7: /H or /L of key functions '0'/'3', '1'/'4', '2'/'5'
+inline constexpr int32_t kOptions343 = 343;
+inline constexpr int32_t kDispDigits = 331;
+inline constexpr int32_t kCompareDigits = 332;
+inline constexpr int32_t kCompareDigitsTP = 390;
+inline constexpr int32_t kRepeatDigit = 334;
+inline constexpr int32_t kLink2Digit = 335;
+// Key assignments: conventional keys LeftUp, LeftDn, P0..P3, then the external PTT / foot switch.
+inline constexpr int32_t kConvKeys = 376;
+inline constexpr int32_t kConvExtPtt = 382;
+inline constexpr int32_t kTrunkKeys = 383;
+inline constexpr int32_t kTrunkExtPtt = 389;
+
+// Timer bytes, one byte each.
+inline constexpr int32_t kTimerScanFast = 344;
+inline constexpr int32_t kTimerScanSlow = 345;
+inline constexpr int32_t kTimerReverseBurst = 346;
+inline constexpr int32_t kTimerLinkR = 347;
+inline constexpr int32_t kTimerLink1 = 348;
+inline constexpr int32_t kTimerLink2 = 349;
+inline constexpr int32_t kTimerLinkA = 350;
+inline constexpr int32_t kTimerLongTone = 351;
+inline constexpr int32_t kTimerLeadOutDelay = 352;
+inline constexpr int32_t kTimerDtmf = 353;
+inline constexpr int32_t kTimerDtmfFirst = 354;
+inline constexpr int32_t kTimerDtmfMark = 355;
+inline constexpr int32_t kTimerGroup = 356;
+inline constexpr int32_t kTimerScanStop = 357;
+inline constexpr int32_t kTimerScanResume = 358;
+inline constexpr int32_t kTimerIdDecode = 359;
+inline constexpr int32_t kTimerAbcDec = 360;
+inline constexpr int32_t kTimerEmerSwOn = 361;
+inline constexpr int32_t kTimerEmerSwOff = 362;
+inline constexpr int32_t kTimerEmerStartRepeat = 363;
+inline constexpr int32_t kTimerTot = 364;
+inline constexpr int32_t kTimerTotPenalty = 365;
+inline constexpr int32_t kTimerLockoutPenalty = 366;
+inline constexpr int32_t kTimerAutoResetA = 368;
+inline constexpr int32_t kTimerAutoResetB = 369;
+inline constexpr int32_t kTimerInactive = 370;
+inline constexpr int32_t kTimerAutoTx = 371;
+inline constexpr int32_t kTimerExo = 372;
+inline constexpr int32_t kTimerRxExoDelay = 373;
+inline constexpr int32_t kTimerExPttDelay = 374;
+inline constexpr int32_t kTimerLongToneTP = 391;
+inline constexpr int32_t kTimerLinkRTP = 392;
+inline constexpr int32_t kTimerLink2TP = 393;
+
+// The radio's identity block as the last clone connection reported it (not image addresses).
+namespace identity {
+inline constexpr int kSize = 52;
+inline constexpr int kComment1 = 2;
+inline constexpr int kComment2 = 18;
+inline constexpr int kCommentLength = 16;
+inline constexpr int kRevision = 34;
+inline constexpr int kOptionType = 45;
+inline constexpr int kOptions = 46;
+inline constexpr int kModel = 48;
+inline constexpr int kStatus = 49;
+}  // namespace identity
+
 // --- banks ---------------------------------------------------------------------------------
 // 8 banks share the 128 channels in order; each bank's channel count is a 16-bit number.
 inline constexpr int kBanks = 8;
@@ -79,8 +164,9 @@ inline constexpr int32_t kCustomChars = 480;  // 16-bit patterns
 inline constexpr int32_t k2ToneRxFreq = 504;  // 8 bytes a code
 inline constexpr int32_t kUserToneEncode = 512;
 inline constexpr int32_t kUserToneDecode = 540;
-inline constexpr int32_t k2TonePeriods = 610;  // 2 bytes a code
-inline constexpr int32_t kCTones = 704;        // RX and TX tone words
+inline constexpr int32_t k2TonePeriods = 610;   // 2 bytes a code
+inline constexpr int32_t kCTones = 704;         // RX and TX tone words
+inline constexpr int32_t k2ToneTxFreqWord = 0;  // of the two words of a 2-tone RX tone: the frequency in 0.1 Hz
 inline constexpr int kCToneCount = 9;
 
 inline constexpr int32_t kScanLists = 740;

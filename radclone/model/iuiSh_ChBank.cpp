@@ -99,8 +99,9 @@ void iuiSh_ChBank::DirectiveItem(std::string_view item) {
     loopFrom_ = currentLine_;
     loopCount_ = ForPrinter() || smarTrunk_ ? bankCount_ : bankCount_ + 1;
     blockLines_.clear();
-    // The row below the channel block (after four heading rows) is not part of a selection.
-    if (!ForPrinter()) RowAttrAt(loopCount_ + (smarTrunk_ ? 5 : 4)).selectable = false;
+    // The row below the bank's last channel (the new-channel row, or for a trunking bank the row
+    // after the block) never joins a selection: a range reaching it would run into the next bank.
+    if (!ForPrinter()) RowAttrAt(rowCount_ + bankCount_).selectable = false;
     if (firstChannelRow_ < 0) firstChannelRow_ = rowCount_;
 }
 

@@ -14,6 +14,11 @@ inline constexpr int32_t kNoLabel = kLabelCount;
 inline constexpr uint32_t kClWindow = 0x80000005;
 inline constexpr uint32_t kClWindowText = 0x80000008;
 inline constexpr uint32_t kClGrayText = 0x80000011;
+inline constexpr uint32_t kClHighlight = 0x8000000D;
+inline constexpr uint32_t kClHighlightText = 0x8000000E;
+inline constexpr uint32_t kClBtnFace = 0x8000000F;
+inline constexpr uint32_t kClWhite = 0x00FFFFFF;
+inline constexpr uint32_t kClSilver = 0x00C0C0C0;
 
 // Ordinals the engine itself refers to.
 namespace label {
@@ -22,6 +27,7 @@ inline constexpr int32_t kFlexKeyOpt = 5;
 inline constexpr int32_t kMchLockout = 97;
 inline constexpr int32_t kMchForm = 110;
 inline constexpr int32_t kMchPos = 117;
+inline constexpr int32_t kMenuEditTop = 15;
 }  // namespace label
 
 // An empty name gives "none"; an unknown name is a fatal definition error.

@@ -7,6 +7,7 @@
 #include "platform/Fatal.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/sheet/CellSyntax.h"
+#include "radclone/sheet/cuiMenu.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 cuiSheet::cuiSheet(cmcGTex& overlay, const platform::TextMeasurer& measurer, const datSheetEnv& env)
     : overlay_(overlay), measurer_(measurer), env_(env), parser_(overlay) {}
 
-cuiSheet::~cuiSheet() = default;
+cuiSheet::~cuiSheet() {
+    AttachControl(nullptr);
+}
 
 std::string cuiSheet::SetParameter(const std::string& text) {
     parameter_ = text;

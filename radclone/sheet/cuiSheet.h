@@ -11,10 +11,14 @@
 #include "platform/TextMeasurer.h"
 #include "radclone/sheet/clsSheeRowAtr.h"
 #include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellObj.h"
 #include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/cmcEvent.h"
 #include "radclone/sheet/datSheetEnv.h"
 
+class GridControl;
 class cmcGTex;
+class cuiMenu;
 
 // A sheet's definition side: reads the "_Style", "_BasicCell" and "_Cells" records of its record
 // base, lays out rows and columns, gives every grid cell its capsule and sizes columns and rows.
@@ -33,6 +37,8 @@ public:
     // Cell assign", so that a repeat count typed into the overlay cannot exhaust memory.
     static constexpr int32_t kMaxRows = 1 << 16;
     static constexpr int64_t kMaxCells = 1 << 18;
+    // Longest text the in-place editor holds.
+    static constexpr size_t kEditorMaxLength = 1024;
 
     cuiSheet(cmcGTex& overlay, const platform::TextMeasurer& measurer, const datSheetEnv& env);
     cuiSheet(const cuiSheet&) = delete;
@@ -70,6 +76,13 @@ public:
     void SetFontHeight(int32_t h) { fontHeight_ = h; }
     void SetSavedPosition(int32_t col, int32_t row, int32_t leftCol, int32_t topRow);
     void SetPopupMode(bool on) { popupMode_ = on; }
+    // A codec of the sheet's own, replacing the model's (the bit-field dialog has one).
+    void SetCodec(CellCodec codec) { codec_ = std::move(codec); }
+    // Serves one request with the sheet's codec, or the model's when the sheet has none.
+    int Codec(cmcCellObj& request, bool allowRefresh) const {
+        return codec_ ? codec_(request, allowRefresh) : env_.codec(request, allowRefresh);
+    }
+    const datSheetEnv& Env() const { return env_; }
     bool PopupMode() const { return popupMode_; }
 
     int32_t ColCount() const { return colCount_; }
@@ -99,6 +112,71 @@ public:
     const cmcCellCapsule& BasicCell() const { return basicCell_; }
     const int32_t* Counters() const { return counters_; }
 
+    // --- the live grid -------------------------------------------------------------------
+    // Keys the grid hands on (character keys come through KeyPress).
+    enum Key : int32_t {
+        kKeyPageUp = 1,
+        kKeyPageDown,
+        kKeyHome,
+        kKeyEnd,
+        kKeyLeft,
+        kKeyRight,
+        kKeyUp,
+        kKeyDown,
+        kKeyEscape,
+        kKeyEnter,
+        kKeyF1 = 0x70,  // F1 to F12: 0x70 to 0x7B, as their commands are key x 256
+    };
+    enum class Mouse : uint8_t { Left, Middle, Right };
+
+    // Shows the built sheet in control: places the cursor (saved position, seek cell or the first
+    // selectable cell) and subscribes to the redraw events. nullptr detaches.
+    void AttachControl(GridControl* control);
+    GridControl* Control() const { return control_; }
+    // The request of the cell this sheet acts for (popup sheets, the bit-field dialog).
+    void SetLink(cmcCellObj* link) { link_ = link; }
+    cmcCellObj* Link() const { return link_; }
+    // The cell the cursor starts on when no position was saved.
+    void SetSeek(int32_t label, int32_t index) {
+        seekLabel_ = label;
+        seekIndex_ = index;
+    }
+    void SetPopups(CellPopups* popups) { popups_ = popups; }
+
+    int32_t Col() const { return col_; }
+    int32_t Row() const { return row_; }
+    bool RangeActive() const { return rangeActive_; }
+    // The cursor cell, or a selected or line-marked cell of a selectable row.
+    bool IsHighlighted(int32_t col, int32_t row) const;
+    // The selectable cell a trailing cell belongs to (the cell itself when it is not trailing).
+    void OwnerOf(int32_t& col, int32_t& row) const;
+
+    void MoveCursor(int32_t dx, int32_t dy);
+    // Moves the cursor as a click or a key does; false when the cell may not take it.
+    bool SelectCell(int32_t col, int32_t row, bool extend = false);
+    // Runs a command, or with text an editor commit, on a cell; returns the codec's answer.
+    int ExecuteCell(int32_t col, int32_t row, int32_t command, int32_t argument = 0, const std::string* text = nullptr);
+
+    void KeyDown(Key key, bool shift = false, bool ctrlOnly = false);
+    void KeyPress(int32_t character);
+    // True when the popup menu should open at the mouse.
+    bool MouseDown(Mouse button, int32_t col, int32_t row, bool shift = false);
+    void MouseUp(Mouse button, int32_t col, int32_t row);
+    void DoubleClick(int32_t col, int32_t row);
+    void MouseMove(int32_t col, int32_t row);
+    void TimedScroll(int32_t dx, int32_t dy);
+    void FocusChanged(bool gained);
+
+    void OpenEditor(int32_t col, int32_t row, const std::string& text, int32_t selStart, int32_t selLength);
+    // The editor's text goes to the codec (Enter, focus lost, another cell selected).
+    void CommitEditor();
+    // Keys typed into the editor that leave it; false when the editor keeps the key.
+    bool EditorKey(Key key);
+    // Redraws the visible cells that `bits` relate to the request's cell.
+    void Refresh(const cmcCellObj& request, uint32_t bits);
+    // The popup menu of the current cell, built from its definition; nullptr without one.
+    cuiMenu* PopupMenu() const { return popupMenu_.get(); }
+
 protected:
     // Grows the row attributes to hold index n.
     clsSheeRowAtr& RowAttrAt(int32_t n);
@@ -112,6 +190,7 @@ protected:
     const platform::TextMeasurer& measurer_;
     const datSheetEnv& env_;
     cmcCellParser parser_;
+    CellCodec codec_;
 
     std::string recordBase_;
     std::string parameter_;
@@ -152,8 +231,38 @@ protected:
     std::vector<int32_t> rowHeights_;
     std::vector<std::string> lines_;  // the "_Cells" record being laid out
 
+    // Live grid state.
+    GridControl* control_ = nullptr;
+    cmcEvMan* subscribedTo_ = nullptr;
+    cmcCellObj* link_ = nullptr;
+    CellPopups* popups_ = nullptr;
+    int32_t seekLabel_ = 0, seekIndex_ = 0;
+    int32_t col_ = 0, row_ = 0;
+    int32_t anchorCol_ = -1, anchorRow_ = -1;
+    int32_t rememberedCol_ = 0, rememberedRow_ = 0;
+    bool movingCol_ = false;
+    bool rangeActive_ = false;
+    bool extendByMouse_ = false;
+    bool lineMarksClear_ = true;
+    std::unique_ptr<cuiMenu> popupMenu_;
+    std::string popupMenuName_;
+
 private:
     [[noreturn]] static void IllegalCellAssign();
+    static void OnEvent(void* context, const cmcEvent& event);
+    void PlaceCursor();
+    bool Selectable(int32_t col, int32_t row) const;
+    bool StepStraight(int32_t& col, int32_t& row, int32_t sx, int32_t sy, bool wrap) const;
+    bool StepNearest(int32_t& col, int32_t& row, int32_t sx, int32_t sy) const;
+    void UpdateSelection(int32_t col, int32_t row, bool extend);
+    void ClearRange();
+    void RecomputeLineMarks();
+    void SetSelected(int32_t col, int32_t row, bool on);
+    void InvalidateWithTrailing(int32_t col, int32_t row);
+    void PrepareRequest(cmcCellObj& request, int32_t col, int32_t row);
+    void SelectRangeByIndex(const cmcCellObj& request);
+    void RefreshPopupMenu();
+    void ClearStatus();
     void ParseRow(int32_t row, std::string_view line);
     platform::TextExtent MeasureCell(const cmcCellCapsule& capsule) const;
     int32_t DefaultExtent() const;

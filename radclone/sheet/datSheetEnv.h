@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "radclone/sheet/cmcCellObj.h"
+
 class cmcEeprom;
 class cmcEvMan;
 
@@ -14,4 +16,6 @@ struct datSheetEnv {
     const cmcEeprom* image = nullptr;
     // Where sheets subscribe and announce; the program's manager, or none (tools, layout tests).
     cmcEvMan* events = nullptr;
+    // The model's field codec; sheets without one of their own use it.
+    CellCodec codec = PlaceholderCodec;
 };

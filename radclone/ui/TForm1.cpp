@@ -18,7 +18,10 @@
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/FormFont.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/ui/CellPopupWindows.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/SheetView.h"
+#include "radclone/ui/cuiGrid.h"
 
 using platform::ToQString;
 
@@ -48,7 +51,11 @@ QLabel* MakeKeyHint(const std::string& text, QWidget* parent) {
 
 TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
                const platform::Screen& screen)
-    : controller_(controller), environ_(environ), overlay_(overlay), events_(events) {
+    : controller_(controller),
+      environ_(environ),
+      overlay_(overlay),
+      events_(events),
+      popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)) {
     SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
     setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
@@ -60,7 +67,23 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
 }
 
 TForm1::~TForm1() {
+    controller_.DetachView();
     events_.Unsubscribe(&TForm1::OnEvent, this);
+}
+
+CellPopups* TForm1::Popups() {
+    return popups_.get();
+}
+
+void TForm1::ShowSheet(cuiSheet* sheet) {
+    popups_->CloseAll();
+    delete sheetView_;
+    sheetView_ = nullptr;
+    keyHint_->setVisible(sheet == nullptr);
+    if (!sheet) return;
+    sheetView_ = new SheetView(*sheet, nullptr, sheetPanel_);
+    static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
+    sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
@@ -84,7 +107,9 @@ void TForm1::BuildPanels() {
     sheetPanel_ = MakePanel(splitter_);
     // Until a sheet is shown, the panel tells what can be done from the keyboard.
     auto* layout = new QVBoxLayout(sheetPanel_);
-    layout->addWidget(MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_), 0, Qt::AlignCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
+    layout->addWidget(keyHint_, 0, Qt::AlignCenter);
     splitter_->addWidget(treePanel_);
     splitter_->addWidget(sheetPanel_);
     splitter_->setStretchFactor(0, 0);
@@ -113,6 +138,9 @@ void TForm1::AddCommands() {
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { controller_.Save(); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { controller_.SaveAs(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { controller_.Exit(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { controller_.Undo(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { controller_.Redo(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { controller_.Redo(); });
     // Clone commands by keyboard until the menu carries them.
     add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { controller_.CloneRead(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { controller_.CloneWrite(); });
@@ -175,6 +203,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // The status line: text with its colours, as the sheets and commands send it.
 void TForm1::OnEvent(void* context, const cmcEvent& event) {
     auto* self = static_cast<TForm1*>(context);
+    if (event.type == EvNo::ClosePopups) self->popups_->CloseAll();
     if (event.type != EvNo::StatusText) return;
     QPalette p = self->messagePanel_->palette();
     auto colour = [](intptr_t bgr) {

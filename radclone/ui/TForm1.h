@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
+#include "platform/qt/QtCanvas.h"
 #include "radclone/app/MainView.h"
 #include "radclone/sheet/cmcEvent.h"
 
 class CloneProgressWindow;
+class SheetView;
+class CellPopupWindows;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -33,6 +37,12 @@ public:
     void ShowMakerPanel(const std::string& text) override;
     CloneProgressView* CloneProgress() override;
     CloneProgressWindow* CloneProgressWidget() const { return cloneProgress_; }
+    void ShowSheet(cuiSheet* sheet) override;
+    const platform::TextMeasurer& Measurer() const override { return measurer_; }
+    CellPopups* Popups() override;
+    CellPopupWindows* PopupWindows() const { return popups_.get(); }
+    // The panel of the shown sheet, or nullptr.
+    SheetView* CurrentSheetView() const { return sheetView_; }
 
     QFrame* TreePanel() const { return treePanel_; }
     QFrame* SheetPanel() const { return sheetPanel_; }
@@ -63,5 +73,9 @@ private:
     QLabel* messagePanel_ = nullptr;
     QLabel* makerPanel_ = nullptr;
     CloneProgressWindow* cloneProgress_ = nullptr;
+    QWidget* keyHint_ = nullptr;
+    SheetView* sheetView_ = nullptr;
+    platform::QtTextMeasurer measurer_;
+    std::unique_ptr<CellPopupWindows> popups_;
     bool closed_ = false;
 };

@@ -39,7 +39,7 @@ TEST(CliSheet, CommonSheetFollowsTheModelTypeOfTheFile) {
     auto pmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common", kData + "/Initial_Pmr.cln"});
     ASSERT_EQ(pmr.exitCode, 0) << pmr.err;
     EXPECT_EQ(Lines(pmr.out)[0], "Setting\tValue");
-    EXPECT_NE(pmr.out.find("User password\t{CT_Null.CL_Comm_UserPassword[0]}\n"), std::string::npos);
+    EXPECT_NE(pmr.out.find("User password\t{CT_Null.CL_Comm_UserPassword[0]}0000\n"), std::string::npos);
     EXPECT_NE(pmr.out.find("Voice scrambler"), std::string::npos);
     EXPECT_EQ(pmr.out.find("Man down"), std::string::npos);
     auto lmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common"});  // the blank LMR image
@@ -60,7 +60,7 @@ TEST(CliSheet, BankSheetListsTheBanksChannels) {
     ASSERT_EQ(bank0.exitCode, 0) << bank0.err;
     auto rows = Lines(bank0.out);
     ASSERT_EQ(rows.size(), 4u + 3 + 1) << "headings, channels and the row for a new channel";
-    EXPECT_EQ(rows[4].substr(0, 45), "{CT_Mch.CL_Mch_No[0]}\t{CT_Mch.CL_Mch_Text[0]}");
+    EXPECT_EQ(rows[4].substr(0, 51), "{CT_Mch.CL_Mch_No[0]}1-  1\t{CT_Mch.CL_Mch_Text[0]}\t");
     EXPECT_EQ(rows[7].substr(0, 21), "{CT_Mch.CL_Mch_No[3]}");
     EXPECT_NE(bank0.out.find("Lockout"), std::string::npos);
 
@@ -146,6 +146,9 @@ TEST(CliSheet, SelectionListsShowTheirChoicesAndErrorsExit) {
     EXPECT_EQ(RunProcess({kCli, "sheet", "a", "b", "c"}).exitCode, 64);
     TempDir dir;
     EXPECT_EQ(RunProcess({kCli, "sheet", "GI_Sheet_Common", dir.File("missing.cln")}).exitCode, 1);
+    auto missing = RunProcess({kCli, "sheet", "GI_Sheet_Nothing"});
+    EXPECT_EQ(missing.exitCode, 64) << "an unknown sheet is a usage error, not an internal fault";
+    EXPECT_NE(missing.err.find("radclone-cli sheets"), std::string::npos);
     auto help = RunProcess({kCli, "--help"});
     EXPECT_NE(help.out.find("sheet DESCRIPTOR [FILE]"), std::string::npos);
 }

@@ -23,6 +23,7 @@
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/SheetText.h"
+#include "tools/radclone-cli/CellCommands.h"
 #include "tools/radclone-cli/CloneCommands.h"
 
 namespace {
@@ -43,7 +44,17 @@ const char kUsage[] =
     "                 clone file FILE, opened as check opens it, or over the blank LMR image\n"
     "                 without one, and print its grid: one line per row, cells separated by\n"
     "                 tabs. A cell bound to a radio field shows {Category.Label[index]}\n"
-    "                 before its text. A FILE that does not open exits with the codes of check.\n"
+    "                 before its value. A FILE that does not open exits with the codes of check.\n"
+    "  sheets [FILE]  List the sheet descriptors of the tree (for the model type of FILE).\n"
+    "  get FILE DESCRIPTOR ROW COL | get FILE DESCRIPTOR --cell BINDING\n"
+    "                 Print the value of one cell. ROW and COL count from 0 as the lines and\n"
+    "                 tab-separated fields of 'sheet' do; BINDING is a cell's binding as 'sheet'\n"
+    "                 prints it without the braces, e.g. 'CT_Mch.CL_Mch_FreqR[0]'.\n"
+    "  set FILE DESCRIPTOR ROW COL TEXT [-o OUT]   (or --cell BINDING for ROW COL)\n"
+    "                 Enter TEXT into the cell as typed into radclone, save FILE (or OUT)\n"
+    "                 as radclone saves, and print the cell's new value. A value the cell does\n"
+    "                 not take (no number, out of range, off the channel raster, unchanged)\n"
+    "                 exits with 1 and the reason, and leaves the file as it was.\n"
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
     "  read --port N | --device PATH [--high-speed] -o FILE\n"
@@ -118,31 +129,6 @@ int Check(Globals& g, const std::vector<std::string>& args) {
     return OpenFile(g, args[0], current, scratch);
 }
 
-int Sheet(Globals& g, const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2) {
-        return UsageError("sheet", "expects a DESCRIPTOR and at most one FILE");
-    }
-    if (std::string problem = SheetDescriptorProblem(args[0], g.overlay); !problem.empty())
-        return UsageError("sheet", problem);
-    cmcEeprom current, scratch;
-    if (args.size() == 2) {
-        int code = OpenFile(g, args[1], current, scratch);
-        if (code != cmcClnFile::kOk) return code;
-        current.Assign(scratch);
-    } else {
-        current.SetSize(model::kImageSize);
-        LoadStartImage(g, current);
-    }
-    datSheetEnv env;
-    env.image = &current;
-    env.pmrSelected = (current.GetByte(memmap::kModelTypeByte) & memmap::kModelTypeBit) != 0;
-    platform::FixedWidthTextMeasurer measurer;
-    auto sheet = CreateSheet(args[0], g.overlay, measurer, env);
-    sheet->Build();
-    std::fputs(SheetGridText(*sheet).c_str(), stdout);
-    return 0;
-}
-
 int Blank(Globals& g, const std::vector<std::string>& args) {
     if (args.size() != 3 || (args[0] != "lmr" && args[0] != "pmr") || args[1] != "-o")
         return UsageError("blank", "expects lmr or pmr, then -o FILE");
@@ -172,7 +158,17 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
-    if (command == "sheet") return Sheet(g, args);
+    SheetCliContext sheets{g.overlay, g.dialogs,
+                           [&g](const std::string& path, cmcEeprom& image) {
+                               cmcEeprom current;
+                               int code = OpenFile(g, path, current, image);
+                               return code;
+                           },
+                           [&g](cmcEeprom& image) { LoadStartImage(g, image); }};
+    if (command == "sheets") return SheetsCommand(sheets, args);
+    if (command == "sheet") return SheetCommand(sheets, args);
+    if (command == "get") return GetCommand(sheets, args);
+    if (command == "set") return SetCommand(sheets, args);
     if (command == "blank") return Blank(g, args);
     if (command == "info" || command == "read" || command == "write") {
         CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); }};

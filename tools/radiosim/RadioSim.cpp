@@ -86,7 +86,11 @@ Bytes DefaultIdentity() {
     return block;
 }
 
-RadioSim::RadioSim(Options options) : options_(std::move(options)), collector_(kDataOverflow) {
+RadioSim::RadioSim(Options options)
+    : options_(std::move(options)), adjust_(options_.modelCode), collector_(kDataOverflow) {
+    adjust_.model = options_.analogue;
+    adjust_.fault = options_.adjustFault;
+    adjust_.faultAfter = options_.adjustFaultAfter;
     if (options_.identity.empty()) options_.identity = DefaultIdentity();
     if (options_.image.empty()) options_.image.assign(memmap::kEepromSize, 0xFF);
     if (options_.blockSize < 2) options_.blockSize = 2;
@@ -299,13 +303,36 @@ void RadioSim::OnFrame(const Bytes& frame) {
 void RadioSim::OnSet(const Bytes& frame) {
     // FE EE EF E8, model (2), sub (2), command, value as two ASCII hex digits.
     if (frame.size() != 11 || (frame[4] << 8 | frame[5]) != options_.modelCode) return;
-    if (frame[8] != kSpeedCommand) return;
+    if (frame[8] != kSpeedCommand) {
+        OnAdjust(frame);
+        return;
+    }
     std::string value(frame.begin() + 9, frame.end());
     bool known = value == "0F" || value == "3F";
     if (!known) return;
     stats_.baud = value == "0F" ? kBaudHigh : kBaudNormal;
     RestartInputClock();
     ++stats_.speedSwitches;
+}
+
+void RadioSim::OnAdjust(const Bytes& frame) {
+    Bytes answer = adjust_.OnSet(frame, stats_.image);
+    stats_.adjustCommands = adjust_.Commands();
+    stats_.readings = adjust_.Readings();
+    stats_.selectedChannel = adjust_.SelectedChannel();
+    stats_.adjusting = adjust_.Adjusting();
+    stats_.txFrequencyErrorHz = adjust_.TxFrequencyErrorHz(stats_.image);
+    if (options_.fault == Fault::Hangup && adjust_.Commands() >= options_.faultAt) {
+        Hangup();
+        return;
+    }
+    if (!answer.empty()) Queue(answer);
+}
+
+void RadioSim::SetAnalogue(const AnalogueModel& model) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    adjust_.model = model;
+    stats_.txFrequencyErrorHz = adjust_.TxFrequencyErrorHz(stats_.image);
 }
 
 void RadioSim::OnInfoRequest(const Bytes& frame) {

@@ -9,6 +9,7 @@
 
 #include "protocol/AddressRange.h"
 #include "protocol/CloneProtocol.h"
+#include "tools/radiosim/AdjustRadio.h"
 
 // A simulated VR-6600LX on a pseudo-terminal: answers the clone commands from its image, takes
 // clone writes, follows the speed-switch command, and can misbehave on request.
@@ -29,7 +30,7 @@ enum class Fault {
     Stall,           // clone read: stops after `faultAt` frames; clone write: never answers E6
     RefuseWrite,     // answers a clone write with E6 01
     OutsideAddress,  // clone read: sends one extra frame for 0x1E00, outside the read list
-    Hangup,          // clone write: closes the line after `faultAt` frames
+    Hangup,          // clone write: closes the line after `faultAt` frames; adjustment: after `faultAt` commands
 };
 
 bool ParseFault(const std::string& name, Fault& fault);
@@ -49,6 +50,9 @@ struct Options {
     int faultAt = 10;
     std::string savePath;     // clone file written after every accepted clone write
     std::string overlayPath;  // texts of clone-file messages; RADCLONE.OVL beside the program when empty
+    AnalogueModel analogue;   // what the adjustment readings report
+    AdjustFault adjustFault = AdjustFault::None;
+    int adjustFaultAfter = 0;  // readings answered properly before the adjustment fault strikes
 };
 
 clonewire::Bytes DefaultIdentity();
@@ -66,6 +70,11 @@ struct Stats {
     clonewire::Bytes writeMap;   // addresses the last clone write carried
     std::vector<uint8_t> image;  // the radio's memory now
     std::string lastError;
+    int adjustCommands = 0;  // E8 adjustment commands taken (not the speed switch)
+    int readings = 0;
+    int selectedChannel = 0;
+    bool adjusting = false;
+    double txFrequencyErrorHz = 0;
 };
 
 class RadioSim final {
@@ -92,11 +101,14 @@ public:
     void Stop();
 
     Stats Snapshot() const;
+    // Changes the analogue side while the radio runs (a test turning the signal generator).
+    void SetAnalogue(const AnalogueModel& model);
 
 private:
     void OnBytes(const uint8_t* bytes, int n);
     void OnFrame(const clonewire::Bytes& frame);
     void OnSet(const clonewire::Bytes& frame);
+    void OnAdjust(const clonewire::Bytes& frame);
     void OnInfoRequest(const clonewire::Bytes& frame);
     void OnReadStart();
     void OnWriteData(const clonewire::Bytes& frame);
@@ -111,6 +123,7 @@ private:
     void Hangup();
 
     Options options_;
+    AdjustRadio adjust_;
     std::string devicePath_;
     std::string error_;
     int master_ = -1;

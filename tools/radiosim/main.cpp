@@ -27,8 +27,9 @@ const char kUsage[] =
     "Usage: radiosim [OPTIONS]\n"
     "\n"
     "Makes a pseudo-terminal, prints its device path and answers on it as a VR-6600LX does:\n"
-    "radio information (E0/E1), speed switch (E8), clone read (E2) and clone write (E3).\n"
-    "Point radclone at it with RADCLONE_COM1=<path> (or radclone-cli --device <path>).\n"
+    "radio information (E0/E1), speed switch (E8), clone read (E2), clone write (E3) and the\n"
+    "adjustment commands (E8) with readings from a small analogue model of the radio.\n"
+    "Point radclone or radcloneadj at it with RADCLONE_COM1=<path>.\n"
     "\n"
     "  --image FILE     clone file the radio holds (default: Initial_Lmr.cln beside radiosim)\n"
     "  --save FILE      write the radio's memory to FILE as a clone file after each clone write\n"
@@ -42,6 +43,11 @@ const char kUsage[] =
     "  --fault NAME     misbehave: none, no-answer, bad-checksum, drop-frame, wrong-count,\n"
     "                   wrong-model, incompatible, stall, refuse-write, outside-address, hangup\n"
     "  --fault-at N     frame number at which a frame fault strikes (default 10)\n"
+    "  --temperature C  the radio's temperature in degrees Celsius (default 25)\n"
+    "  --signal N       signal generator level as the radio reads it, 0..255 (default 120)\n"
+    "  --adjust-fault NAME  readings misbehave: none, no-answer, short-answer, garbled-answer,\n"
+    "                   wrong-command, refuse (every adjustment command ignored)\n"
+    "  --adjust-fault-after N  readings answered properly before that (default 0)\n"
     "  --help           show this text\n"
     "\n"
     "Exits with 64 for a command line it cannot use, 1 when the image or the pseudo-terminal fails.\n";
@@ -146,6 +152,18 @@ int main(int argc, char** argv) {
                 return Fail("unknown fault; known: " + std::string(radiosim::FaultNames()));
         } else if (a == "--fault-at" && value(v)) {
             if (!ParseNumber(v, 0, 1 << 20, options.faultAt)) return Fail("--fault-at expects a frame number from 0");
+        } else if (a == "--temperature" && value(v)) {
+            int t;
+            if (!ParseNumber(v, -40, 85, t)) return Fail("--temperature expects degrees from -40 to 85");
+            options.analogue.temperatureC = t;
+        } else if (a == "--signal" && value(v)) {
+            if (!ParseNumber(v, 0, 255, options.analogue.signalLevel)) return Fail("--signal expects 0 to 255");
+        } else if (a == "--adjust-fault" && value(v)) {
+            if (!radiosim::ParseAdjustFault(v, options.adjustFault))
+                return Fail("unknown adjustment fault; known: " + std::string(radiosim::AdjustFaultNames()));
+        } else if (a == "--adjust-fault-after" && value(v)) {
+            if (!ParseNumber(v, 0, 1 << 20, options.adjustFaultAfter))
+                return Fail("--adjust-fault-after expects a number from 0");
         } else {
             std::fprintf(stderr, "radiosim: unknown or incomplete option '%s'\n\n%s", a.c_str(), kUsage);
             return kUsageError;

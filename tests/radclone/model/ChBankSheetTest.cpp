@@ -69,6 +69,31 @@ TEST_F(ChBankSheet, BankTableReadsCountsFlagsAndChannelsInUse) {
     EXPECT_EQ(banktable::UsedInBank(img, 0), 4);
 }
 
+// On the shipped sheets the new-channel row below the last channel never joins a line selection,
+// so a range cannot run into the next bank.
+TEST(ShippedChannelSheet, TheNewChannelRowStaysOutOfSelections) {
+    cmcGTex overlay;
+    overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
+    cmcEeprom image;
+    image.SetSize(0x2000);
+    image.SetByte(401, 3);  // bank 0 holds channels 0..2
+    image.SetByte(403, 125);
+    datSheetEnv env;
+    env.image = &image;
+    platform::FixedWidthTextMeasurer measurer;
+    for (const char* d : {"[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0", "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"}) {
+        auto s = CreateSheet(d, overlay, measurer, env);
+        s->Build();
+        ASSERT_EQ(s->MultiSelect(), cuiSheet::kMultiLine) << d;
+        int32_t firstChannel = -1;
+        for (int32_t r = 0; r < s->RowCount() && firstChannel < 0; ++r)
+            if (s->CapsuleAt(0, r).label == ResolveLabel("CL_Mch_No")) firstChannel = r;
+        ASSERT_GE(firstChannel, 0) << d;
+        EXPECT_TRUE(s->CellAt(1, firstChannel + 2).inSelectableRow) << d << ": the last channel";
+        EXPECT_FALSE(s->CellAt(1, firstChannel + 3).inSelectableRow) << d << ": the new-channel row";
+    }
+}
+
 TEST_F(ChBankSheet, ChannelLoopNumbersTheBankAndAddsANewChannelRowOnScreen) {
     auto s = Bank("Bank 1");
     EXPECT_EQ(s->BankQuery(), (std::pair<int32_t, int32_t>{1, 5}));
@@ -82,10 +107,10 @@ TEST_F(ChBankSheet, ChannelLoopNumbersTheBankAndAddsANewChannelRowOnScreen) {
               "{CT_Mch.CL_Mch_No[7]}\t{CT_Mch.CL_Mch_Lockout[7]}\t{CT_Mch.CL_Mch_Form[7]}\t{CT_Mch.CL_Mch_FreqR[7]}\n"
               "{CT_Mch.CL_Mch_No[8]}\t{CT_Mch.CL_Mch_Lockout[8]}\t{CT_Mch.CL_Mch_Form[8]}\t{CT_Mch.CL_Mch_FreqR[8]}\n"
               "Total\t{CT_BankOp.CL_Mch_UsedCHs[8]}\t\t\n");
-    // Rows keep their default selection bit, except the one after the block (4 heading rows).
+    // Rows keep their default selection bit, except the new-channel row below the bank's channels.
     std::vector<bool> selectable;
     for (int32_t r = 0; r < s->RowCount(); ++r) selectable.push_back(s->RowAttr(r).selectable);
-    EXPECT_EQ(selectable, (std::vector<bool>{1, 1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(selectable, (std::vector<bool>{1, 1, 1, 1, 1, 1, 1, 0, 1}));
     EXPECT_EQ(s->TitleText(), "Memory CH 2: Fire  (Left CH - 124)");
     EXPECT_EQ(s->TitleTextColor(), 0x0000FFFFu);
     EXPECT_EQ(s->PrintTitle(), "Memory channels, bank 2: Fire ");

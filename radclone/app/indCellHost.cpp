@@ -1,0 +1,106 @@
+#include "radclone/app/indCellHost.h"
+
+#include "radclone/app/indMain.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/core/indEnviron.h"
+#include "radclone/sheet/CellNames.h"
+#include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcEvMan.h"
+
+namespace {
+
+bool Is(int32_t label, const char* name) {
+    return label == ResolveLabel(name);
+}
+
+}  // namespace
+
+uint8_t indCellHost::ModelType() const {
+    return main_.ModelType();
+}
+
+void indCellHost::CellChanged() {
+    main_.IsModified();
+    main_.RestartDataCheck();
+}
+
+void indCellHost::StatusMessage(const std::string& text) {
+    main_.Events().SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
+}
+
+void indCellHost::MessageBox(const std::string& key) {
+    main_.Dialogs().MessageBox(main_.Overlay().GetRecordText(key), main_.Overlay().GetText("GI_Sys_AppTitle"),
+                               platform::MsgIcon::Warning, platform::MsgButtons::Ok);
+}
+
+void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& sheetName) {
+    indEnviron& env = main_.Environ();
+    if (Is(label, "CL_Menu_File_New")) {
+        main_.New();
+    } else if (Is(label, "CL_Menu_File_Open")) {
+        main_.Open();
+    } else if (Is(label, "CL_Menu_File_Save")) {
+        main_.Save();
+    } else if (Is(label, "CL_Menu_File_SaveAs")) {
+        main_.SaveAs();
+    } else if (Is(label, "CL_Menu_File_Recent")) {
+        std::string path = env.Recent().DisplayText(index, "");
+        if (!path.empty()) main_.OpenFile(path);
+    } else if (Is(label, "CL_Menu_File_Exit")) {
+        main_.Exit();
+    } else if (Is(label, "CL_Menu_Port_Com")) {
+        env.SetComPort(index);
+        main_.Events().SendEvent(EvNo::RefreshMenusToolbar);
+    } else if (Is(label, "CL_Menu_Port_SpeedHigh")) {
+        env.SetComSpeedHigh(index != 0);
+    } else if (Is(label, "CL_Menu_View_ToolBar")) {
+        env.SetToolbarVisible(!env.ToolbarVisible());
+        main_.Events().SendEvent(EvNo::RefreshMenusToolbar);
+    } else if (Is(label, "CL_Menu_Clone_Read")) {
+        main_.CloneRead();
+    } else if (Is(label, "CL_Menu_Clone_Write")) {
+        main_.CloneWrite();
+    } else if (Is(label, "CL_Menu_Clone_Info")) {
+        main_.CloneInfo();
+    } else if (Is(label, "CL_Model_Lmr") || Is(label, "CL_Model_Pmr")) {
+        main_.ChangeModel(Is(label, "CL_Model_Pmr") ? 1 : 0, true);
+    } else if (Is(label, "CL_Help_About")) {
+        main_.Events().PostEvent(EvNo::ShowAbout);
+    } else if (Is(label, "CallSheet")) {
+        main_.Events().SendEventText(EvNo::SelectTreeNode, 0, 0, sheetName);
+    }
+    // Printing, the font size, the port dialog and help open windows the main window owns;
+    // they reach it through its own handlers.
+}
+
+int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& caption) {
+    indEnviron& env = main_.Environ();
+    auto checked = [](bool on) { return on ? CellHost::kChecked : 0; };
+    if (Is(label, "CL_Model_Lmr")) return checked(main_.ModelType() == 0);
+    if (Is(label, "CL_Model_Pmr")) return checked(main_.ModelType() == 1);
+    if (Is(label, "CL_Menu_Port_Com")) return checked(env.ComPort() == index);
+    if (Is(label, "CL_Menu_Port_Usb")) return checked(env.ComPort() > 4);
+    if (Is(label, "CL_Menu_Port_SpeedHigh")) return checked(env.ComSpeedHigh() == (index != 0));
+    if (Is(label, "CL_Menu_View_ToolBar")) return checked(env.ToolbarVisible());
+    if (Is(label, "CL_Menu_View_FontSize")) return checked(env.FontSizePercentage() == index);
+    if (Is(label, "CL_PMenu_NoItem")) return kDisabled;
+    if (Is(label, "CL_Menu_File_Recent")) {
+        std::string shown = env.Recent().DisplayText(index, main_.LastDirectory());
+        if (shown.empty()) return kDisabled | (index == 0 ? 0 : kHidden);
+        caption = "&" + std::to_string(index + 1) + " " + shown;
+        return kCaptionReplaced;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> indCellHost::CloneIdentity() const {
+    return main_.RadioIdentity().block;
+}
+
+// The item clipboard is not part of the controller yet: its commands do nothing.
+void indCellHost::ClipboardCommand(cmcCellObj&, int32_t, int, ItemRange) {}
+
+bool indCellHost::InsertChannel(int32_t bank, int32_t channel) {
+    main_.Events().SendEvent(EvNo::InsertChannel, bank, channel);
+    return true;
+}

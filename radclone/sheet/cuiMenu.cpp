@@ -1,0 +1,205 @@
+#include "radclone/sheet/cuiMenu.h"
+
+#include <string_view>
+
+#include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/cmcCellParser.h"
+
+namespace {
+
+std::vector<std::string_view> BodyLines(const std::string& record) {
+    std::vector<std::string_view> lines;
+    std::string_view rest(record);
+    while (!rest.empty()) {
+        const size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.front() == '#') break;
+        lines.push_back(line);
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+// Reads one item's state for a menu or a toolbar from the codec.
+cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, const void* owner,
+                     const cmcCellCapsule* context, cmcCellObj& linkRequest) {
+    cmcCellCapsule& cell = const_cast<cmcCellCapsule&>(capsule);
+    cell.flags &= static_cast<uint8_t>(~0x0F);
+    cmcCellObj request;
+    request.grid = owner;
+    request.capsule = &capsule;
+    if (context) {
+        linkRequest.capsule = context;
+        request.link = &linkRequest;
+    }
+    codec(request, false);
+    return request;
+}
+
+}  // namespace
+
+cuiMenu::cuiMenu(cmcGTex& overlay, const std::string& name, ClickHandler onClick)
+    : overlay_(overlay), name_(name), onClick_(std::move(onClick)) {
+    Parse(name, items_);
+}
+
+void cuiMenu::Parse(const std::string& definition, std::vector<Item>& into) {
+    cmcCellParser parser(overlay_);
+    auto basic = std::make_unique<cmcCellCapsule>();
+    parser.ParseCell(*basic, overlay_.GetText(definition + "_BasicCell"), nullptr, nullptr);
+    const std::string body = overlay_.GetRecordText(definition + "_Body");
+    std::vector<std::string_view> lines = BodyLines(body);
+    // Items are built level by level: a stack of the item lists being filled and their depths.
+    std::vector<std::pair<std::vector<Item>*, size_t>> levels;
+    for (std::string_view line : lines) {
+        const size_t plus = line.find('+');
+        if (plus == std::string_view::npos) continue;
+        const size_t depth = plus;
+        if (levels.empty()) levels.emplace_back(&into, depth);
+        while (levels.size() > 1 && depth < levels.back().second) levels.pop_back();
+        if (depth > levels.back().second) {
+            std::vector<Item>& parent = *levels.back().first;
+            if (parent.empty()) continue;
+            levels.emplace_back(&parent.back().children, depth);
+        }
+        Item item;
+        item.capsule = std::make_unique<cmcCellCapsule>();
+        parser.ParseCell(*item.capsule, line.substr(plus + 1), basic.get(), nullptr);
+        item.caption = item.capsule->CellText();
+        item.shortcut = item.capsule->subText.value_or(std::string());
+        item.image = item.capsule->imageIndex;
+        // The capsule outlives the basic cell it was parsed against.
+        item.capsule->parent = nullptr;
+        levels.back().first->push_back(std::move(item));
+    }
+    if (&into == &items_) basicCell_ = std::move(basic);
+}
+
+void cuiMenu::Refresh(const CellCodec& codec, const void* owner, const cmcCellCapsule* context) {
+    cmcCellObj linkRequest;
+    std::function<void(std::vector<Item>&)> walk = [&](std::vector<Item>& items) {
+        for (Item& item : items) {
+            if (!item.capsule) {
+                item.checked = false;
+            } else {
+                ReadState(codec, *item.capsule, owner, context, linkRequest);
+                const cmcCellCapsule& c = *item.capsule;
+                item.checked = c.HasFlag(0);
+                item.visible = !c.HasFlag(1);
+                item.enabled = !c.HasFlag(2);
+                cmcCellObj again;
+                if (c.HasFlag(3)) {
+                    again.grid = owner;
+                    again.capsule = item.capsule.get();
+                    codec(again, false);
+                    if (!again.outputText.empty()) item.caption = again.outputText;
+                }
+                item.image = c.imageIndex;
+            }
+            walk(item.children);
+        }
+    };
+    walk(items_);
+}
+
+void cuiMenu::Click(const Item& item, const CellCodec& codec, const void* owner, const cmcCellCapsule* context) {
+    if (!item.capsule) return;
+    const ClickHandler& handler = HandlerOf(item);
+    if (handler) {
+        handler(*item.capsule);
+    } else {
+        cmcCellObj linkRequest;
+        cmcCellObj request;
+        request.grid = owner;
+        request.capsule = item.capsule.get();
+        request.command = cmcCellObj::kEnter;
+        if (context) {
+            linkRequest.capsule = context;
+            request.link = &linkRequest;
+        }
+        codec(request, false);
+    }
+    Refresh(codec, owner, context);
+}
+
+cuiMenu::Item* cuiMenu::FindLabel(int32_t label) {
+    std::function<Item*(std::vector<Item>&)> find = [&](std::vector<Item>& items) -> Item* {
+        for (Item& item : items) {
+            if (item.capsule && item.capsule->label == label) return &item;
+            if (Item* found = find(item.children)) return found;
+        }
+        return nullptr;
+    };
+    return find(items_);
+}
+
+void cuiMenu::ClearUnder(int32_t label) {
+    Item* item = FindLabel(label);
+    if (!item) return;
+    std::erase_if(borrowed_, [&](const auto& b) {
+        for (const Item& child : item->children)
+            if (b.first == &child) return true;
+        return false;
+    });
+    item->children.clear();
+}
+
+void cuiMenu::BuildUnder(int32_t label, const std::string& definition, ClickHandler from) {
+    Item* item = FindLabel(label);
+    if (!item) return;
+    ClearUnder(label);
+    Parse(definition, item->children);
+    for (const Item& child : item->children) borrowed_.emplace_back(&child, from);
+}
+
+const cuiMenu::ClickHandler& cuiMenu::HandlerOf(const Item& item) const {
+    for (const auto& [borrowed, handler] : borrowed_)
+        if (borrowed == &item) return handler;
+    return onClick_;
+}
+
+cuiToolBar::cuiToolBar(cmcGTex& overlay, const std::string& name) {
+    cmcCellParser parser(overlay);
+    basicCell_ = std::make_unique<cmcCellCapsule>();
+    parser.ParseCell(*basicCell_, overlay.GetText(name + "_BasicCell"), nullptr, nullptr);
+    for (std::string_view line : BodyLines(overlay.GetRecordText(name + "_Body"))) {
+        Button b;
+        b.capsule = std::make_unique<cmcCellCapsule>();
+        parser.ParseCell(*b.capsule, line, basicCell_.get(), nullptr);
+        const std::string text = b.capsule->CellText();
+        if (text == "-") {
+            b.kind = Button::kSeparator;
+        } else if (text == "/") {
+            b.kind = Button::kBreak;
+        } else {
+            b.hint = text;
+            b.image = b.capsule->imageIndex;
+        }
+        b.capsule->parent = nullptr;
+        buttons_.push_back(std::move(b));
+    }
+}
+
+void cuiToolBar::Refresh(const CellCodec& codec, const void* owner) {
+    cmcCellObj linkRequest;
+    for (Button& b : buttons_) {
+        if (b.kind != Button::kButton) continue;
+        ReadState(codec, *b.capsule, owner, nullptr, linkRequest);
+        b.checkable = b.capsule->HasFlag(0);
+        b.pressed = b.capsule->HasFlag(0);
+        b.enabled = !b.capsule->HasFlag(2);
+        b.image = b.capsule->imageIndex;
+    }
+}
+
+void cuiToolBar::Click(const Button& button, const CellCodec& codec, const void* owner) {
+    if (button.kind != Button::kButton) return;
+    cmcCellObj request;
+    request.grid = owner;
+    request.capsule = button.capsule.get();
+    request.command = cmcCellObj::kEnter;
+    codec(request, false);
+    Refresh(codec, owner);
+}

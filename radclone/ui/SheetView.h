@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+#include <vector>
+
+class QLabel;
+class cuiGrid;
+class cuiSheet;
+
+// A built sheet as the window shows it: its title bar (when the sheet has a title) above the
+// grid that draws and edits it.
+class SheetView final : public QFrame {
+public:
+    SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidget* parent = nullptr);
+    cuiGrid* Grid() const { return grid_; }
+    QLabel* Title() const { return title_; }
+    // Rereads the title text and colours (channel sheets rename themselves).
+    void UpdateTitle();
+
+private:
+    cuiSheet& sheet_;
+    QLabel* title_ = nullptr;
+    cuiGrid* grid_ = nullptr;
+};

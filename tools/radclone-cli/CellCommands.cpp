@@ -1,0 +1,236 @@
+#include "tools/radclone-cli/CellCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "platform/Dialogs.h"
+#include "platform/TextMeasurer.h"
+#include "radclone/core/ModelConstants.h"
+#include "radclone/core/ModelRules.h"
+#include "radclone/core/cmcClnFile.h"
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/core/cmcGTex.h"
+#include "radclone/model/SheetFactory.h"
+#include "radclone/model/indActiveCell.h"
+#include "radclone/sheet/SheetText.h"
+#include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/cmcFCache.h"
+#include "tools/radclone-cli/CloneCommands.h"
+
+namespace {
+
+bool IsPmrImage(const cmcEeprom& image) {
+    return (image.GetByte(memmap::kModelTypeByte) & memmap::kModelTypeBit) != 0;
+}
+
+// The codecs' view of the command line: no windows, the status line kept for the message.
+class CliHost final : public CellHost {
+public:
+    explicit CliHost(const cmcEeprom& image) : image_(image) {}
+    uint8_t ModelType() const override { return IsPmrImage(image_) ? 1 : 0; }
+    void StatusMessage(const std::string& text) override { status = text; }
+    void MessageBox(const std::string& key) override { boxKey = key; }
+    std::string status;
+    std::string boxKey;
+
+private:
+    const cmcEeprom& image_;
+};
+
+// The sheets of the navigation tree; without a tree in the overlay, the sheets it defines.
+std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
+    std::vector<std::string> list;
+    if (ctx.overlay.Contains("GI_Tree_Main_Body")) {
+        cmcCellParser parser(ctx.overlay);
+        for (int n = 0;; ++n) {
+            std::string line = ctx.overlay.GetText("GI_Tree_Main_Body", n);
+            if (!line.empty() && line[0] == '#') break;
+            size_t plus = line.find('+');
+            if (plus == std::string::npos) continue;
+            cmcCellCapsule capsule;
+            parser.ParseCellText(capsule, std::string_view(line).substr(plus + 1), nullptr, nullptr);
+            if (capsule.subText && !capsule.subText->empty()) list.push_back(*capsule.subText);
+        }
+    }
+    const std::string bankBase = pmr ? "GI_Sheet_Mch_Pmr" : "GI_Sheet_Mch_Lmr";
+    if (ctx.overlay.Contains(bankBase + "_Cells")) {
+        for (int bank = 0; bank < memmap::kBanks; ++bank)
+            list.push_back("[St_ChBank]" + bankBase + ",Bank " + std::to_string(bank));
+    }
+    if (list.size() <= memmap::kBanks && ctx.overlay.Contains("GI_Sheet_Common_Cells"))
+        list.push_back("[St_Common]GI_Sheet_Common");
+    return list;
+}
+
+struct OpenedSheet {
+    cmcEeprom image;
+    std::unique_ptr<CliHost> host;
+    std::unique_ptr<cmcFCache> lists;
+    std::unique_ptr<indActiveCell> cells;
+    datSheetEnv env;
+    platform::FixedWidthTextMeasurer measurer;
+    std::unique_ptr<cuiSheet> sheet;
+};
+
+// Loads FILE (or the blank LMR image) and lays out the sheet over it; a result code on failure.
+int OpenSheet(SheetCliContext& ctx, const std::string& command, const std::string& descriptor, const std::string* file,
+              OpenedSheet& o) {
+    // The descriptor is judged before the file is read.
+    if (std::string problem = SheetDescriptorProblem(descriptor, ctx.overlay); !problem.empty())
+        return UsageError(command, problem + "; 'radclone-cli sheets [FILE]' lists the sheets");
+    o.image.SetSize(model::kImageSize);
+    if (file) {
+        int code = ctx.open(*file, o.image);
+        if (code != cmcClnFile::kOk) return code;
+    } else {
+        ctx.loadStart(o.image);
+    }
+    const bool pmr = IsPmrImage(o.image);
+    o.host = std::make_unique<CliHost>(o.image);
+    o.lists = std::make_unique<cmcFCache>(ctx.overlay);
+    o.cells = std::make_unique<indActiveCell>(ctx.overlay, *o.lists, *o.host);
+    o.cells->SetImages(&o.image, nullptr);
+    o.env.image = &o.image;
+    o.env.pmrSelected = pmr;
+    o.env.codec = o.cells->AsCodec();
+    o.sheet = CreateSheet(descriptor, ctx.overlay, o.measurer, o.env);
+    o.sheet->Build();
+    return 0;
+}
+
+// A cell named by ROW COL (as sheet prints them) or by --cell BINDING.
+bool FindCell(const cuiSheet& sheet, const std::vector<std::string>& args, size_t& next, int32_t& col, int32_t& row,
+              std::string& error) {
+    if (args[next] == "--cell") {
+        if (next + 1 >= args.size()) {
+            error = "--cell needs a binding such as 'CT_Mch.CL_Mch_FreqR[0]'";
+            return false;
+        }
+        const std::string want = "{" + args[next + 1] + "}";
+        next += 2;
+        for (int32_t r = 0; r < sheet.RowCount(); ++r) {
+            for (int32_t c = 0; c < sheet.ColCount(); ++c) {
+                if (sheet.ColWidth(c) == 0) continue;
+                if (CellGridText(sheet.CapsuleAt(c, r)).rfind(want, 0) == 0) {
+                    col = c;
+                    row = r;
+                    return true;
+                }
+            }
+        }
+        error = "the sheet has no cell " + want;
+        return false;
+    }
+    if (next + 1 >= args.size()) {
+        error = "expects ROW COL or --cell BINDING";
+        return false;
+    }
+    char* end = nullptr;
+    long r = std::strtol(args[next].c_str(), &end, 10);
+    bool ok = *end == 0 && !args[next].empty();
+    long c = std::strtol(args[next + 1].c_str(), &end, 10);
+    ok = ok && *end == 0 && !args[next + 1].empty();
+    next += 2;
+    if (!ok || r < 0 || r >= sheet.RowCount() || c < 0 || ShownColumn(sheet, static_cast<int32_t>(c)) < 0) {
+        error = "no cell at row " + args[next - 2] + ", column " + args[next - 1] +
+                " (counted from 0 as 'sheet' prints them)";
+        return false;
+    }
+    row = static_cast<int32_t>(r);
+    col = ShownColumn(sheet, static_cast<int32_t>(c));
+    return true;
+}
+
+}  // namespace
+
+int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() > 1) return UsageError("sheets", "expects at most one FILE");
+    cmcEeprom image;
+    image.SetSize(model::kImageSize);
+    if (args.size() == 1) {
+        int code = ctx.open(args[0], image);
+        if (code != cmcClnFile::kOk) return code;
+    } else {
+        ctx.loadStart(image);
+    }
+    for (const std::string& d : SheetDescriptors(ctx, IsPmrImage(image))) std::printf("%s\n", d.c_str());
+    return 0;
+}
+
+int SheetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) return UsageError("sheet", "expects a DESCRIPTOR and at most one FILE");
+    OpenedSheet o;
+    int code = OpenSheet(ctx, "sheet", args[0], args.size() == 2 ? &args[1] : nullptr, o);
+    if (code != 0) return code;
+    std::fputs(SheetGridText(*o.sheet, true).c_str(), stdout);
+    return 0;
+}
+
+int GetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() < 3) return UsageError("get", "expects FILE DESCRIPTOR ROW COL or FILE DESCRIPTOR --cell BINDING");
+    OpenedSheet o;
+    int code = OpenSheet(ctx, "get", args[1], &args[0], o);
+    if (code != 0) return code;
+    size_t next = 2;
+    int32_t col = 0, row = 0;
+    std::string error;
+    if (!FindCell(*o.sheet, args, next, col, row, error) || next != args.size())
+        return UsageError("get", error.empty() ? "too many arguments" : error);
+    const cmcCellCapsule& capsule = o.sheet->CapsuleAt(col, row);
+    std::string text = capsule.label != kNoLabel ? CellValueText(*o.sheet, col, row) : capsule.CellText();
+    std::printf("%s\n", text.c_str());
+    return 0;
+}
+
+int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() < 4)
+        return UsageError("set", "expects FILE DESCRIPTOR ROW COL TEXT [-o OUT] (or --cell BINDING for ROW COL)");
+    OpenedSheet o;
+    int code = OpenSheet(ctx, "set", args[1], &args[0], o);
+    if (code != 0) return code;
+    size_t next = 2;
+    int32_t col = 0, row = 0;
+    std::string error;
+    if (!FindCell(*o.sheet, args, next, col, row, error)) return UsageError("set", error);
+    if (next >= args.size()) return UsageError("set", "expects the TEXT to enter");
+    const std::string text = args[next++];
+    std::string out = args[0];
+    if (next < args.size()) {
+        if (args[next] != "-o" || next + 2 != args.size())
+            return UsageError("set", "expects at most -o OUT after TEXT");
+        out = args[next + 1];
+    }
+    const cmcCellCapsule& capsule = o.sheet->CapsuleAt(col, row);
+    if (capsule.label == kNoLabel || !capsule.IsSelectable()) {
+        std::fprintf(stderr, "radclone-cli set: the cell at row %d is not an editable value.\n", row);
+        return 1;
+    }
+    cmcEeprom before;
+    before.SetSize(o.image.GetSize());
+    before.Assign(o.image);
+    cmcCellObj request;
+    request.capsule = &capsule;
+    request.sheet = o.sheet.get();
+    request.inputKind = cmcCellObj::kEditorText;
+    request.inputText = text;
+    o.sheet->Codec(request, false);
+    if (o.image.Equals(before)) {
+        std::string why = !o.host->status.empty()   ? o.host->status
+                          : !o.host->boxKey.empty() ? ctx.overlay.GetRecordText(o.host->boxKey)
+                                                    : ctx.overlay.GetText("GI_AppMess_InputErr", 8);
+        std::fprintf(stderr, "radclone-cli set: '%s' %s\n", text.c_str(), why.c_str());
+        return 1;
+    }
+    cmcClnFile file(ctx.overlay, ctx.dialogs);
+    model::PrepareCloneFile(file, &o.image);
+    file.SetComment(model::CloneComment(o.image));
+    code = file.Save(out, model::RangeTable(model::kRangeFileSave));
+    if (code != cmcClnFile::kOk) return code;
+    std::printf("%s\n", CellValueText(*o.sheet, col, row).c_str());
+    return 0;
+}
