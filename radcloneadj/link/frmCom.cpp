@@ -36,6 +36,7 @@ void frmCom::HighSpeedBRatioSet() {
 }
 
 void frmCom::Close() {
+    if (!device_.IsOpen()) return;
     device_.Close();
 }
 

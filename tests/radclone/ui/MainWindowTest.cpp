@@ -26,8 +26,8 @@
 #include "radclone/ui/CloneProgressWindow.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
-#include "tests/support/TestSupport.h"
 #include "tests/radclone/ui/ProgramRig.h"
+#include "tests/support/TestSupport.h"
 #include "tools/radiosim/RadioSim.h"
 
 using platform::MsgAnswer;

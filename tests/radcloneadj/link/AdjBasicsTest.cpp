@@ -45,7 +45,9 @@ TEST(AdjTick, CountsDownNeverBelowZeroAndEndsOnAWrappedTick) {
         tick.counter(c.length);
         platform::SetTestTickCount(c.now);
         EXPECT_EQ(tick.counter(), c.left) << c.start << " " << c.now;
-        if (c.left == 0) EXPECT_FALSE(tick.Running());
+        if (c.left == 0) {
+            EXPECT_FALSE(tick.Running());
+        }
     }
     platform::SetTestTickCount(std::nullopt);
 }

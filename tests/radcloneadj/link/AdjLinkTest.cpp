@@ -123,7 +123,9 @@ TEST(AdjLink, EveryLinkFailureShowsItsBoxClosesThePortAndStopsTheOperation) {
         EXPECT_FALSE(rig.com.comOpen());
         EXPECT_EQ(rig.com.comBaud(), 9600);
         // A refused radio keeps the sub code the utility had.
-        if (c.fault == AdjustPeer::Fault::NewerSub) EXPECT_EQ(rig.radio.radionameS(), "0000");
+        if (c.fault == AdjustPeer::Fault::NewerSub) {
+            EXPECT_EQ(rig.radio.radionameS(), "0000");
+        }
     }
 }
 

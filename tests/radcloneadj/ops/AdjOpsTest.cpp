@@ -94,7 +94,9 @@ TEST(AdjOps, TheSweepSettlesEachFilterWhereTheResponsePeaks) {
         rig.Run(1000);
         const auto image = rig.RadioImage();
         EXPECT_NEAR(static_cast<int8_t>(image[68]), 17, 2) << line;
-        if (line == Op::kBpfAll) EXPECT_NEAR(static_cast<int8_t>(image[69]), -9, 2);
+        if (line == Op::kBpfAll) {
+            EXPECT_NEAR(static_cast<int8_t>(image[69]), -9, 2);
+        }
         EXPECT_EQ(rig.console.Value(Op::kBpfT1), static_cast<int8_t>(image[68]));
         EXPECT_EQ(rig.listBox.rows[Op::kBpfAll], "   BPF ALL: [Enter] to Sweep");
     }
