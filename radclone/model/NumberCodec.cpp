@@ -155,8 +155,10 @@ int NumberCodec::EditSingleDigit(CodecCall& call, int32_t& value, int32_t maxDig
     const int32_t before = value;
     if (call.Committing()) {
         std::string text = Upper(Trim(call.r.inputText));
+        // The digit is the first character; end points into it, so it must outlive the check.
+        const std::string first = text.substr(0, 1);
         char* end = nullptr;
-        long v = text.empty() ? -1 : std::strtol(text.substr(0, 1).c_str(), &end, 16);
+        long v = text.empty() ? -1 : std::strtol(first.c_str(), &end, 16);
         if (text.empty() || (end && *end) || v < 0 || v > maxDigit) {
             call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kOutOfRange);
             return 0;
