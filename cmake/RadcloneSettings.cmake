@@ -13,6 +13,14 @@ if(RADCLONE_SANITIZE)
   target_link_options(radclone_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The fuzz build (scripts/fuzz, clang): everything instrumented for libFuzzer and the sanitizers;
+# only the fuzz targets link libFuzzer itself.
+if(RADCLONE_FUZZ)
+  target_compile_options(radclone_settings INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer)
+  target_link_options(radclone_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Copies every file of a data folder beside the programs whenever it changes.
 function(radclone_copy_data target dir)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*)

@@ -7,7 +7,18 @@
 
 namespace platform {
 
+namespace {
+FatalHandler gHandler = nullptr;
+}
+
+FatalHandler SetFatalHandler(FatalHandler handler) {
+    FatalHandler previous = gHandler;
+    gHandler = handler;
+    return previous;
+}
+
 void Fatal(const std::string& text) {
+    if (gHandler) gHandler(text);
     ProcessDialogs().MessageBox(text, ProgramFileName(), MsgIcon::Error, MsgButtons::Ok);
     std::_Exit(3);
 }

@@ -1,10 +1,10 @@
 #include "platform/PrivateProfile.h"
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedRead.h"
 
 namespace platform {
 
@@ -26,16 +26,27 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
-    std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
-    exists = static_cast<bool>(in);
+// The lines of file; a missing file has none. False when it exists but cannot be read, or is far
+// larger than any settings file (a link to /dev/zero would never end).
+bool ReadLines(const std::string& file, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string text;
+    switch (ReadFileBounded(file, kMaxProfileBytes, text)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::CannotOpen:
+            return true;
+        case ReadResult::TooLarge:
+        case ReadResult::ReadFailed:
+            return false;
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
-    return lines;
+    return true;
 }
 
 // "[name]" -> name; false for any other line.
@@ -63,8 +74,8 @@ bool EntryOf(const std::string& line, std::string& key, std::string& value) {
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& defaultValue,
                                     const std::string& file, size_t maxLength) {
-    bool exists;
-    std::vector<std::string> lines = ReadLines(file, exists);
+    std::vector<std::string> lines;
+    if (!ReadLines(file, lines)) return defaultValue.substr(0, maxLength);
     bool inSection = false;
     for (const std::string& line : lines) {
         std::string name, k, v;
@@ -81,8 +92,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& file) {
-    bool exists;
-    std::vector<std::string> lines = ReadLines(file, exists);
+    // A file that cannot be read whole is not rewritten from what could be read of it.
+    std::vector<std::string> lines;
+    if (!ReadLines(file, lines)) return false;
     const std::string entry = key + "=" + value;
     bool inSection = false;
     bool done = false;

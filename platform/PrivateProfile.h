@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -8,6 +9,9 @@ namespace platform {
 // names match without regard to case, values lose the blanks around them and one pair of
 // enclosing quotes, a missing file, section or key yields the default, and a write keeps every
 // other line of the file.
+
+// Settings files take a few kilobytes; a larger one reads as missing and is not rewritten.
+inline constexpr size_t kMaxProfileBytes = 1 << 20;
 
 // The value of key in section, or defaultValue; at most maxLength characters.
 std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& defaultValue,

@@ -171,8 +171,12 @@ int cmcClnFile::Load(const std::string& path, const AddressRanges* ranges) {
     if (image_ && image_->GetSize() > 0) before.assign(image_->Buffer(), image_->Buffer() + image_->GetSize());
     std::fill(loadedMap_.begin(), loadedMap_.end(), 0);
 
+    const int revisionBefore = mapRevision_;
     int code = ReadFile(path, ranges);
-    if (code != kOk && !before.empty()) image_->SetBlock(0, before.data(), static_cast<int32_t>(before.size()));
+    if (code != kOk) {
+        if (!before.empty()) image_->SetBlock(0, before.data(), static_cast<int32_t>(before.size()));
+        mapRevision_ = revisionBefore;
+    }
     ShowMessage(code);
     return code;
 }
@@ -190,7 +194,6 @@ int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
             return kFileOpen;
     }
     LineReader reader(text);
-    mapRevision_ = -1;
 
     std::string line;
     bool overlong = false;
@@ -208,16 +211,20 @@ int cmcClnFile::ReadFile(const std::string& path, const AddressRanges* ranges) {
         if (word2 != modelWord2_) return kExtra;
     }
 
+    // Only the revision the data was checked against is taken: one that came after the data, or
+    // with none, would make the next save write a revision that no longer loads.
+    int revision = -1;
     bool revisionChecked = false;
     while (reader.Next(line, overlong)) {
         if (line[0] == '#') {
-            if (line.find("MapRev=") != std::string::npos)
-                mapRevision_ = line.size() > 8 ? LeadingDecimal(line.c_str() + 8) : 0;
+            if (!revisionChecked && line.find("MapRev=") != std::string::npos)
+                revision = line.size() > 8 ? LeadingDecimal(line.c_str() + 8) : 0;
             continue;
         }
         if (!revisionChecked) {
-            if (formatKind_ == 1 && !(mapRevisionCheck_ && mapRevisionCheck_(mapRevision_))) return kMapRev;
+            if (formatKind_ == 1 && !(mapRevisionCheck_ && mapRevisionCheck_(revision))) return kMapRev;
             revisionChecked = true;
+            mapRevision_ = revision;
         }
         if (overlong || line.back() != '\n') return kFormat;
         line.pop_back();

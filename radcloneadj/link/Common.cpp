@@ -37,14 +37,15 @@ std::string ByteToAsciiHex(int n) {
     return BytesToHex(reinterpret_cast<const uint8_t*>(digits.data()), digits.size());
 }
 
+// More than seven digits wrap as 32-bit arithmetic does, rather than overflow.
 int HexBytesToInt(const uint8_t* bytes, size_t count) {
-    int value = 0;
+    uint32_t value = 0;
     for (size_t i = 0; i < count; ++i) {
         const int d = HexDigitValue(static_cast<char>(bytes[i]));
         if (d < 0) break;
-        value = value * 16 + d;
+        value = value * 16 + static_cast<uint32_t>(d);
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 clonewire::Bytes TextToByteString(const std::string& text) {

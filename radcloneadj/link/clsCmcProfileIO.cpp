@@ -7,8 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "platform/BoundedRead.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProgramInfo.h"
 
@@ -138,8 +139,9 @@ bool clsCmcProfileIO::loadData(const std::string& key, std::string& value) const
 }
 
 bool clsCmcProfileIO::ReadConstFile(const std::string& file, const std::string& title, Coefficients& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    std::string text;
+    if (platform::ReadFileBounded(file, platform::kMaxProfileBytes, text) != platform::ReadResult::Ok) return false;
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || Trim(line) != title) return false;
     Coefficients values{};

@@ -34,6 +34,7 @@ TEST(CliBlank, MakesTheShippedInitialImages) {
         auto r = RunProcess({kCli, "blank", type, "-o", out});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ReadFile(out), ReadFile(kData + "/" + name)) << name;
+        EXPECT_EQ(RunProcess({kCli, "blank", type, "-o", "-"}).out, ReadFile(out));
     }
     EXPECT_EQ(RunProcess({kCli, "blank", "trunk", "-o", dir.File("x.cln")}).exitCode, 64);
 }

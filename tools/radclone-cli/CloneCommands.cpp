@@ -172,7 +172,6 @@ bool WriteChecksPass(CliContext& ctx, cmcEeprom& image) {
     return true;
 }
 
-// "-" is standard output.
 bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path) {
     cmcEeprom copy;
     copy.SetSize(image.GetSize());
@@ -180,15 +179,19 @@ bool SaveImage(CliContext& ctx, const cmcEeprom& image, const std::string& path)
     cmcClnFile file(ctx.overlay, ctx.dialogs);
     model::PrepareCloneFile(file, &copy);
     file.SetComment(model::CloneComment(copy));
-    const AddressRanges ranges = model::RangeTable(model::kRangeFileSave);
-    if (path != "-") return file.Save(path, ranges) == cmcClnFile::kOk;
-    const std::string text = file.Text(ranges);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-    file.ShowMessage(cmcClnFile::kFileAccess);
-    return false;
+    return SaveCloneFile(file, path, model::RangeTable(model::kRangeFileSave)) == cmcClnFile::kOk;
 }
 
 }  // namespace
+
+int SaveCloneFile(cmcClnFile& file, const std::string& path, const AddressRanges& ranges) {
+    if (path != "-") return file.Save(path, ranges);
+    const std::string text = file.Text(ranges);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return cmcClnFile::kOk;
+    file.ShowMessage(cmcClnFile::kFileAccess);
+    return cmcClnFile::kFileAccess;
+}
 
 int UsageError(const std::string& command, const std::string& text) {
     std::fprintf(stderr, "radclone-cli%s%s: %s\nTry 'radclone-cli --help' for more information.\n",

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "protocol/AddressRange.h"
+
+class cmcClnFile;
 class cmcEeprom;
 class cmcGTex;
 namespace platform {
@@ -20,6 +23,9 @@ struct CliContext {
 };
 
 inline constexpr int kUsageError = 64;
+
+// Saves as cmcClnFile::Save does, "-" being standard output; returns the clone-file code.
+int SaveCloneFile(cmcClnFile& file, const std::string& path, const AddressRanges& ranges);
 
 // Prints "radclone-cli COMMAND: text" and where to find the usage; returns kUsageError.
 int UsageError(const std::string& command, const std::string& text);

@@ -76,7 +76,7 @@ const char kUsage[] =
     "                 file cannot be used or written. --device PATH stands for a port (e.g. radiosim).\n"
     "                 Port N (1-256) is /dev/ttyUSB<N-1>, ttyACM<N-1> or ttyS<N-1>, whichever\n"
     "                 exists, or the path in the environment variable RADCLONE_COM<N>.\n"
-    "  blank lmr|pmr -o FILE\n"
+    "  blank lmr|pmr -o FILE|-\n"
     "                 Write the blank programming of the LMR or PMR model type as the clone file\n"
     "                 FILE: the initial images radclone starts from are made this way.\n"
     "  --help         Show this text (also after a COMMAND).\n"
@@ -156,7 +156,7 @@ int Blank(Globals& g, const std::vector<std::string>& args) {
     model::MakeBlankImage(image, args[0] == "pmr");
     cmcClnFile file(g.overlay, g.dialogs);
     model::PrepareCloneFile(file, &image);
-    return file.Save(args[2], model::RangeTable(model::kRangeFileSave));
+    return SaveCloneFile(file, args[2], model::RangeTable(model::kRangeFileSave));
 }
 
 }  // namespace

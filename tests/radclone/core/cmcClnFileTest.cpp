@@ -323,6 +323,38 @@ TEST_F(ClnFileTest, EndlessOrHugeFilesAreRefusedQuicklyAndAPipeStillLoads) {
     writer.join();
 }
 
+// Whatever a file that loads, or fails to load, says of the map revision, the next save by the
+// same object writes a file that loads again with the same bytes.
+TEST_F(ClnFileTest, ASaveAfterAnyLoadWritesAFileThatLoads) {
+    const std::string good = GoodText();
+    const size_t data = good.find("\n0000") + 1;
+    const std::string head = good.substr(0, data);
+    struct Case {
+        const char* name;
+        std::string text;
+        int code;
+    } cases[] = {
+        {"revision after the data", good + "#MapRev=7\n", cmcClnFile::kOk},
+        {"revision line in the middle", head + good.substr(data, 78) + "#MapRev=2\n" + good.substr(data + 78),
+         cmcClnFile::kOk},
+        {"no data at all", "26370000\n#MapRev=9\n", cmcClnFile::kOk},
+        {"rejected revision", "26370000\n#MapRev=3\n" + good.substr(data), cmcClnFile::kMapRev},
+    };
+    const AddressRanges all = model::RangeTable(model::kRangeFileSave);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPattern(image_);
+        auto f = Make(image_);
+        EXPECT_EQ(f.Load(dir_.Write("in.cln", c.text), nullptr), c.code);
+        EXPECT_EQ(f.MapRevision(), model::kMapRevision);
+        ASSERT_EQ(f.Save(dir_.File("out.cln"), all), cmcClnFile::kOk);
+        cmcEeprom back;
+        back.SetSize(model::kImageSize);
+        EXPECT_EQ(Make(back).Load(dir_.File("out.cln"), &all), cmcClnFile::kOk);
+        EXPECT_TRUE(std::equal(back.Buffer(), back.Buffer() + model::kLastClonedAddress + 1, image_.Buffer()));
+    }
+}
+
 TEST_F(ClnFileTest, ModelCheckOfTheOwnerDecides) {
     GoodText();
     auto f = Make(image_);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/ManualTimerService.h"
 #include "platform/PrivateProfile.h"
@@ -146,4 +149,25 @@ TEST(AdjProfile, ConstantsFileNeedsTheTitleAndTwentyOneLines) {
     EXPECT_FALSE(clsCmcProfileIO::ReadConstFile(dir.Write("title", "VC-6600LX ADJ\n" + numbers), title, c));
     EXPECT_FALSE(clsCmcProfileIO::ReadConstFile(dir.Write("short", title + "\n1\n2\n"), title, c));
     EXPECT_EQ(c, kept);
+}
+
+// A settings or constants file that never ends, or is far larger than any, is taken as missing at
+// once and never rewritten from the part that could be read.
+TEST(AdjProfile, EndlessOrHugeFilesReadAsMissingAndStayAsTheyAre) {
+    TempDir dir;
+    const std::string zero = dir.File("zero.ini");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string huge = dir.Write("huge.ini", "[OPTION]\r\nComPort=3\r\n");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{8} << 30), 0);  // sparse
+    clsCmcProfileIO::Coefficients c{};
+    c[0] = 7;
+    for (const std::string& file : {zero, huge}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(platform::GetPrivateProfileString("OPTION", "ComPort", "1", file), "1");
+        EXPECT_FALSE(platform::WritePrivateProfileString("OPTION", "ComPort", "2", file));
+        EXPECT_FALSE(clsCmcProfileIO::ReadConstFile(file, Common::kAppTitle, c));
+        EXPECT_EQ(c[0], 7);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+    EXPECT_EQ(std::filesystem::file_size(huge), uintmax_t{8} << 30);
 }
