@@ -59,11 +59,10 @@ public:
         layout->setSpacing(4);
         layout->addWidget(view_, 1);
         if (extraBelow) layout->addWidget(extraBelow);
-        QSize size(sheet_->ContentWidth() + 2 * kFrame, sheet_->ContentHeight() + 2 * kFrame);
-        if (extraBelow) {
-            size.setWidth(std::max(size.width(), extraBelow->sizeHint().width() + 2 * kFrame));
-            size.setHeight(size.height() + extraBelow->sizeHint().height() + 4);
-        }
+        // The layout knows every frame and margin around the cells.
+        layout->activate();
+        QSize size = sizeHint();
+        view_->setMinimumSize(1, 1);
         const bool fits = size.width() <= work.width() && size.height() <= work.height();
         view_->Grid()->SetScrollBars(!fits);
         if (!fits) size = size.boundedTo(work.size());

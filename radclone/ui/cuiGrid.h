@@ -27,6 +27,8 @@ public:
     // The cell at a point of the viewport, or false.
     bool CellAt(const QPoint& pos, int32_t& col, int32_t& row) const;
     QSize sizeHint() const override;
+    // A popup's grid is exactly as large as its cells; nothing of the scroll area's own minimum.
+    QSize minimumSizeHint() const override { return {1, 1}; }
     // Repaints of single cells since the counter was reset (benchmarks).
     int InvalidatedCells() const { return invalidated_; }
     void ResetInvalidatedCells() { invalidated_ = 0; }
