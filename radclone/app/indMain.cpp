@@ -11,6 +11,7 @@
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
 #include "radclone/model/indActiveCell.h"
+#include "radclone/model/iuiTree.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cmcFCache.h"
@@ -49,6 +50,17 @@ void indMain::BuildUi(MainView& view) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (lower == kMakerSwitch) EnterMakerMode();
     }
+}
+
+void indMain::RebuildTree() {
+    cuiMain::RebuildTree();
+    if (!tree_ || tree_->Roots().empty()) return;
+    tree_->Roots().front()->caption += Text("GI_AppInd_Model", ModelType());
+    tree_->NodesChanged();
+}
+
+std::unique_ptr<cuiTree> indMain::CreateTree(const std::string& recordBase) {
+    return std::make_unique<iuiTree>(s_.overlay, recordBase, s_.events, current_);
 }
 
 bool indMain::IsNewerData(const cmcEeprom& image) {

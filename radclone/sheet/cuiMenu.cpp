@@ -1,26 +1,13 @@
 #include "radclone/sheet/cuiMenu.h"
 
+#include <functional>
 #include <string_view>
 
 #include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/DefinitionOutline.h"
 #include "radclone/sheet/cmcCellParser.h"
 
 namespace {
-
-std::vector<std::string_view> BodyLines(const std::string& record) {
-    std::vector<std::string_view> lines;
-    std::string_view rest(record);
-    while (!rest.empty()) {
-        const size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty() && line.front() == '#') break;
-        lines.push_back(line);
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
-    }
-    return lines;
-}
 
 // Reads one item's state for a menu or a toolbar from the codec.
 cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, const void* owner,
@@ -35,6 +22,8 @@ cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, cons
         request.link = &linkRequest;
     }
     codec(request, false);
+    // The codec answers the item's state in aux: bit n is Flag n.
+    cell.flags |= static_cast<uint8_t>(request.aux & 0x0F);
     return request;
 }
 
@@ -50,30 +39,23 @@ void cuiMenu::Parse(const std::string& definition, std::vector<Item>& into) {
     auto basic = std::make_unique<cmcCellCapsule>();
     parser.ParseCell(*basic, overlay_.GetText(definition + "_BasicCell"), nullptr, nullptr);
     const std::string body = overlay_.GetRecordText(definition + "_Body");
-    std::vector<std::string_view> lines = BodyLines(body);
-    // Items are built level by level: a stack of the item lists being filled and their depths.
-    std::vector<std::pair<std::vector<Item>*, size_t>> levels;
-    for (std::string_view line : lines) {
-        const size_t plus = line.find('+');
-        if (plus == std::string_view::npos) continue;
-        const size_t depth = plus;
-        if (levels.empty()) levels.emplace_back(&into, depth);
-        while (levels.size() > 1 && depth < levels.back().second) levels.pop_back();
-        if (depth > levels.back().second) {
-            std::vector<Item>& parent = *levels.back().first;
-            if (parent.empty()) continue;
-            levels.emplace_back(&parent.back().children, depth);
+    const std::vector<OutlineLine> lines = ParseOutline(body);
+    std::function<void(int, std::vector<Item>&)> fill = [&](int parent, std::vector<Item>& items) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].parent != parent) continue;
+            Item item;
+            item.capsule = std::make_unique<cmcCellCapsule>();
+            parser.ParseCell(*item.capsule, lines[i].text, basic.get(), nullptr);
+            item.caption = item.capsule->CellText();
+            item.shortcut = item.capsule->subText.value_or(std::string());
+            item.image = item.capsule->imageIndex;
+            // The capsule outlives the basic cell it was parsed against.
+            item.capsule->parent = nullptr;
+            items.push_back(std::move(item));
+            fill(static_cast<int>(i), items.back().children);
         }
-        Item item;
-        item.capsule = std::make_unique<cmcCellCapsule>();
-        parser.ParseCell(*item.capsule, line.substr(plus + 1), basic.get(), nullptr);
-        item.caption = item.capsule->CellText();
-        item.shortcut = item.capsule->subText.value_or(std::string());
-        item.image = item.capsule->imageIndex;
-        // The capsule outlives the basic cell it was parsed against.
-        item.capsule->parent = nullptr;
-        levels.back().first->push_back(std::move(item));
-    }
+    };
+    fill(-1, into);
     if (&into == &items_) basicCell_ = std::move(basic);
 }
 
@@ -84,18 +66,13 @@ void cuiMenu::Refresh(const CellCodec& codec, const void* owner, const cmcCellCa
             if (!item.capsule) {
                 item.checked = false;
             } else {
-                ReadState(codec, *item.capsule, owner, context, linkRequest);
+                const cmcCellObj state = ReadState(codec, *item.capsule, owner, context, linkRequest);
                 const cmcCellCapsule& c = *item.capsule;
                 item.checked = c.HasFlag(0);
                 item.visible = !c.HasFlag(1);
                 item.enabled = !c.HasFlag(2);
-                cmcCellObj again;
-                if (c.HasFlag(3)) {
-                    again.grid = owner;
-                    again.capsule = item.capsule.get();
-                    codec(again, false);
-                    if (!again.outputText.empty()) item.caption = again.outputText;
-                }
+                // Without Flag3 the item shows its own caption again (a recent entry that went away).
+                item.caption = c.HasFlag(3) && !state.outputText.empty() ? state.outputText : c.CellText();
                 item.image = c.imageIndex;
             }
             walk(item.children);
@@ -164,7 +141,8 @@ cuiToolBar::cuiToolBar(cmcGTex& overlay, const std::string& name) {
     cmcCellParser parser(overlay);
     basicCell_ = std::make_unique<cmcCellCapsule>();
     parser.ParseCell(*basicCell_, overlay.GetText(name + "_BasicCell"), nullptr, nullptr);
-    for (std::string_view line : BodyLines(overlay.GetRecordText(name + "_Body"))) {
+    const std::string body = overlay.GetRecordText(name + "_Body");
+    for (std::string_view line : DefinitionLines(body)) {
         Button b;
         b.capsule = std::make_unique<cmcCellCapsule>();
         parser.ParseCell(*b.capsule, line, basicCell_.get(), nullptr);

@@ -22,8 +22,10 @@
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
 #include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/MainDialogs.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
 #include "tests/support/TestSupport.h"
@@ -364,9 +366,22 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
 
     p.dialogs_.Clear();
     EXPECT_FALSE(rig.Press(p, Qt::Key_I));  // no progress window for the information
-    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
-    EXPECT_NE(p.dialogs_.Boxes()[0].text.find("Model code: 2637"), std::string::npos) << p.dialogs_.Boxes()[0].text;
+    EXPECT_TRUE(p.dialogs_.Boxes().empty());
     EXPECT_EQ(p.controller_->RadioIdentity().block, radiosim::DefaultIdentity());
+    // The identity is shown in the information sheet, modal over the main window.
+    auto* info = p.form_->findChild<cuiInformation*>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(info->isModal());
+    EXPECT_EQ(info->windowTitle().toStdString(), p.Title());
+    const uint8_t revision = radiosim::DefaultIdentity()[memmap::identity::kRevision];
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 1), std::to_string(revision >> 4) + "." + std::to_string(revision & 15));
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 0),
+              p.overlay_.GetText("GI_AppInd_Model", radiosim::DefaultIdentity()[memmap::identity::kModel] & 1));
+    QTest::keyClick(info, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.form_->findChild<cuiInformation*>(), nullptr);
 
     // Blank programming: nothing to write, the radio is not touched.
     p.dialogs_.Answer(MsgAnswer::No);
