@@ -1,6 +1,7 @@
 #include "radclone/ui/MenuFill.h"
 
 #include <QMenu>
+#include <QPoint>
 
 #include "platform/qt/QtDialogs.h"
 
@@ -28,6 +29,8 @@ void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items, const std::funct
             if (lent) action->setShortcutContext(Qt::WidgetShortcut);
         }
         action->setShortcutVisibleInContextMenu(true);
+        // The item's cell (label, index), so that a command can be found by what it does.
+        if (item.capsule) action->setData(QPoint(item.capsule->label, item.capsule->index));
         const cuiMenu::Item* chosen = &item;
         QObject::connect(action, &QAction::triggered, target, [click, chosen] { click(*chosen); });
     }
