@@ -45,7 +45,9 @@ void iuiTree::RefreshBankImages() {
 void iuiTree::RenameBank(int bank, const std::string& caption) {
     ForEachBankNode([&](Node& node, int nodeBank) {
         if (nodeBank != bank) return;
-        node.caption = caption;
+        // A bank without a name keeps the caption the tree gives it.
+        const bool blank = caption.find_first_not_of(' ') == std::string::npos;
+        node.caption = blank ? node.capsule->CellText() : caption;
         node.selectedImage = node.image;
     });
     NodesChanged();

@@ -145,4 +145,6 @@ TEST(NavigationTree, BankNodesFollowTheBankTableAndItsNames) {
     EXPECT_EQ(t.At({0, 0, 2}).caption, "Fire");
     EXPECT_EQ(t.At({0, 0, 1}).caption, "Bank");
     EXPECT_EQ(t.At({1}).caption, "Second root");
+    t.events.SendEventText(EvNo::TreeRenameBank, 0, 2, "        ");  // an unnamed bank
+    EXPECT_EQ(t.At({0, 0, 2}).caption, "Bank");
 }
