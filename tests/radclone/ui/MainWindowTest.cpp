@@ -386,8 +386,8 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
     EXPECT_TRUE(info->isModal());
     EXPECT_EQ(info->windowTitle().toStdString(), p.Title());
     const uint8_t revision = radiosim::DefaultIdentity()[memmap::identity::kRevision];
-    EXPECT_EQ(CellValueText(info->Sheet(), 1, 1), std::to_string(revision >> 4) + "." + std::to_string(revision & 15));
-    EXPECT_EQ(CellValueText(info->Sheet(), 1, 0),
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 2), std::to_string(revision >> 4) + "." + std::to_string(revision & 15));
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 1),
               p.overlay_.GetText("GI_AppInd_Model", radiosim::DefaultIdentity()[memmap::identity::kModel] & 1));
     QTest::keyClick(info, Qt::Key_Escape);
     QApplication::processEvents();
