@@ -21,14 +21,16 @@ if(RADCLONE_FUZZ)
   target_link_options(radclone_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Copies every file of a data folder beside the programs whenever it changes.
+# Copies every file of a data folder (with its subfolders) beside the programs whenever it changes.
 function(radclone_copy_data target dir)
-  file(GLOB files CONFIGURE_DEPENDS ${dir}/*)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
   set(outputs)
-  foreach(f IN LISTS files)
-    get_filename_component(name ${f} NAME)
+  foreach(name IN LISTS files)
+    set(f ${dir}/${name})
     set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
-    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${out} DEPENDS ${f})
+    get_filename_component(outdir ${out} DIRECTORY)
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${out} DEPENDS ${f})
     list(APPEND outputs ${out})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})

@@ -31,6 +31,11 @@ public:
     virtual std::optional<std::string> GetOpenFileName(const FileDialogOptions&) { return std::nullopt; }
     // The chosen file to write (overwriting confirmed), or nothing when the user cancelled.
     virtual std::optional<std::string> GetSaveFileName(const FileDialogOptions&) { return std::nullopt; }
+    // Opens an HTML help file in the desktop's browser; false when it does not exist or cannot be shown.
+    virtual bool ShowHelp(const std::string& path) {
+        (void)path;
+        return false;
+    }
 };
 
 // Prints the text of every box on stderr and answers with the box's first button.

@@ -1,5 +1,9 @@
 #include "platform/qt/QtDialogs.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -116,6 +120,12 @@ std::optional<std::string> QtDialogs::GetOpenFileName(const FileDialogOptions& o
 
 std::optional<std::string> QtDialogs::GetSaveFileName(const FileDialogOptions& options) {
     return RunFileDialog(owner_.data(), options, true);
+}
+
+bool QtDialogs::ShowHelp(const std::string& path) {
+    const QString file = QString::fromUtf8(path.c_str());
+    if (!QFileInfo(file).isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ public:
     void Beep() override;
     std::optional<std::string> GetOpenFileName(const FileDialogOptions& options) override;
     std::optional<std::string> GetSaveFileName(const FileDialogOptions& options) override;
+    bool ShowHelp(const std::string& path) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -5,6 +5,9 @@
 #include "platform/TextMeasurer.h"
 
 class CellPopups;
+class cuiMenu;
+class cuiToolBar;
+class cuiTree;
 class CloneProgressView;
 class cuiSheet;
 
@@ -31,4 +34,18 @@ public:
     virtual const platform::TextMeasurer& Measurer() const = 0;
     // Where codecs open selection popups and the bit-field dialog; none without windows.
     virtual CellPopups* Popups() { return nullptr; }
+    // The main menu and the toolbar the controller built; they live as long as the controller.
+    virtual void ShowMenus(cuiMenu&, cuiToolBar&) {}
+    // Shows the navigation tree in the tree panel; nullptr before the controller destroys it.
+    virtual void ShowTree(cuiTree*) {}
+    virtual bool TreeHasFocus() const { return false; }
+    // After a sheet was shown: the focus goes to its grid when asked and the grid is enabled, else to the tree.
+    virtual void FocusAfterOpen(bool grid) { (void)grid; }
+    virtual void ShowAbout() {}
+    virtual void ShowPortDialog() {}
+    // A sheet shown read-only with an OK button, over the controller's sheet environment.
+    virtual void ShowInformation(const std::string& caption, const std::string& recordBase) {
+        (void)caption;
+        (void)recordBase;
+    }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Fatal.h"
@@ -20,8 +21,13 @@
 #include "radclone/model/DataCheck.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/GridControl.h"
+#include "radclone/sheet/cmcCellCapsule.h"
+#include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiMenu.h"
 #include "radclone/sheet/cuiSheet.h"
+#include "radclone/sheet/cuiTree.h"
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -74,30 +80,65 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
 
 cuiMain::~cuiMain() {
     CloseSheet();
+    tree_.reset();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
 }
 
 bool cuiMain::OpenSheet(const std::string& descriptor) {
     if (!view_) return false;
     if (!SheetDescriptorProblem(descriptor, s_.overlay).empty()) {
+        failedSheet_ = descriptor;
         s_.dialogs.MessageBox(Text("GI_Mess_UnknownSheet") + descriptor, Text("GI_Sys_AppTitle"), MsgIcon::Error,
                               MsgButtons::Ok);
         return false;
     }
+    failedSheet_.clear();
     CloseSheet();
-    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), SheetEnv());
+    PrepareSheetEnv();
+    sheet_ = CreateSheet(descriptor, s_.overlay, view_->Measurer(), sheetEnv_);
     sheet_->SetPopups(view_->Popups());
+    for (const SheetPosition& p : positions_) {
+        if (p.descriptor != descriptor) continue;
+        sheet_->SetSavedPosition(p.col, p.row, p.leftCol, p.topRow);
+        break;
+    }
     sheet_->Build();
     view_->ShowSheet(sheet_.get());
+    view_->FocusAfterOpen(restoreGridFocus_);
     return true;
 }
 
-datSheetEnv& cuiMain::SheetEnv() {
+void cuiMain::PrepareSheetEnv() {
     sheetEnv_.fontPercentage = s_.environ.FontSizePercentage();
     sheetEnv_.pmrSelected = ModelType() == 1;
     sheetEnv_.image = &current_;
     sheetEnv_.events = &s_.events;
     sheetEnv_.codec = ModelCodec();
+}
+
+void cuiMain::RememberPosition() {
+    if (!sheet_ || !sheet_->Control()) return;
+    const GridControl& grid = *sheet_->Control();
+    const std::string& name = sheet_->GetDescriptor();
+    std::erase_if(positions_, [&](const SheetPosition& p) { return p.descriptor == name; });
+    positions_.insert(positions_.begin(),
+                      SheetPosition{name, sheet_->Col(), sheet_->Row(), grid.LeftCol(), grid.TopRow()});
+    restoreGridFocus_ = !(view_ && view_->TreeHasFocus());
+}
+
+void cuiMain::OpenSelectedSheet() {
+    const cmcCellCapsule* node = tree_ ? tree_->SelectedCapsule() : nullptr;
+    if (!node || !node->subText || node->subText->empty()) return;
+    if (sheet_ && sheet_->GetDescriptor() == *node->subText) return;
+    if (*node->subText == failedSheet_) return;
+    cmcCellObj request;
+    request.capsule = node;
+    request.command = cmcCellObj::kEnter;
+    ModelCodec()(request, false);
+}
+
+datSheetEnv& cuiMain::SheetEnv() {
+    PrepareSheetEnv();
     return sheetEnv_;
 }
 
@@ -108,6 +149,7 @@ void cuiMain::DetachView() {
 
 void cuiMain::CloseSheet() {
     if (!sheet_) return;
+    RememberPosition();
     if (view_) view_->ShowSheet(nullptr);
     sheet_.reset();
 }
@@ -116,7 +158,31 @@ void cuiMain::OnEvent(void* context, const cmcEvent& event) {
     static_cast<cuiMain*>(context)->HandleEvent(event);
 }
 
-void cuiMain::HandleEvent(const cmcEvent&) {}
+void cuiMain::HandleEvent(const cmcEvent& event) {
+    HandleMenuEvent(event);
+}
+
+void cuiMain::HandleMenuEvent(const cmcEvent& event) {
+    switch (event.type) {
+        case EvNo::RefreshMenusToolbar:
+            s_.events.SendEvent(EvNo::MenusReread);
+            s_.events.SendEvent(EvNo::ToolbarReread);
+            break;
+        case EvNo::ShowAbout:
+            if (view_) view_->ShowAbout();
+            break;
+        case EvNo::ClearMenuItems:
+            if (menu_) menu_->ClearUnder(static_cast<int32_t>(event.value2));
+            break;
+        case EvNo::BuildMenu:
+            if (menu_ && event.value1)
+                menu_->BuildUnder(static_cast<int32_t>(event.value2), std::string(event.Text()),
+                                  event.Object1<cuiMenu>()->OnClick());
+            break;
+        default:
+            break;
+    }
+}
 
 void cuiMain::InitConstants() {
     eepromSize_ = mapSize_ = imageSize_ = lastClonedAddress_ = 0;
@@ -154,20 +220,38 @@ void cuiMain::BuildUi(MainView& view) {
     Reset();
     ResetHistory();
     compare_.Assign(initial_);
+    menu_ = std::make_unique<cuiMenu>(s_.overlay, "GI_Menu_Main");
+    toolBar_ = std::make_unique<cuiToolBar>(s_.overlay, "GI_ToolBar_Main");
+    view_->ShowMenus(*menu_, *toolBar_);
     s_.events.SendEvent(EvNo::RefreshMenusToolbar);
     RebuildTree();
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
-    // Until the tree opens sheets, one can be named on the command line.
+    // A sheet can be named on the command line; the tree opens the others.
     for (size_t i = 0; i + 1 < arguments_.size(); ++i)
         if (arguments_[i] == "--sheet") OpenSheet(arguments_[i + 1]);
 }
 
 void cuiMain::RebuildTree() {
+    CloseSheet();
+    if (view_) view_->ShowTree(nullptr);
+    tree_.reset();
+    tree_ = CreateTree(Text("GI_Tree_Main", ModelType()));
+    tree_->SetSelectionListener([this] {
+        failedSheet_.clear();
+        treeChange_.Start(static_cast<uint32_t>(std::max(0, std::atoi(Text("GI_Sys_TreeChangeDelay").c_str()))));
+    });
+    tree_->Build();
     int errors = 0, warnings = 0;
     CheckData(errors, warnings);
+    if (view_) view_->ShowTree(tree_.get());
     s_.events.SendEvent(EvNo::RebuildChannelTree);
+    if (!tree_->Roots().empty()) tree_->Select(tree_->Roots().front().get());
+}
+
+std::unique_ptr<cuiTree> cuiMain::CreateTree(const std::string& recordBase) {
+    return std::make_unique<cuiTree>(s_.overlay, recordBase, s_.events);
 }
 
 void cuiMain::CheckData(int& errors, int& warnings) {
@@ -307,6 +391,13 @@ bool cuiMain::Redo() {
 
 void cuiMain::PeriodicTask() {
     TrackChanges();
+    if (treeChange_.IsRunning() && treeChange_.Remaining() == 0) OpenSelectedSheet();
+    if (!sheet_ && view_ && view_->IsShown() && !treeChange_.IsRunning()) {
+        if (tree_)
+            OpenSelectedSheet();
+        else if (!positions_.empty() && positions_.front().descriptor != failedSheet_)
+            OpenSheet(positions_.front().descriptor);
+    }
     if (dataCheck_ && dataCheck_->Remaining() == 0) {
         dataCheck_.reset();
         int errors = 0, warnings = 0;
@@ -454,6 +545,31 @@ void cuiMain::EnterMakerMode() {
 void cuiMain::KeyTyped(char) {}
 
 // ---------------------------------------------------------------------------------------------
+// Port and help
+
+std::optional<int32_t> cuiMain::ParsePortNumber(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::string digits = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int32_t n = std::stoi(digits);
+    if (n < 1 || n > kMaxPort) return std::nullopt;
+    return n;
+}
+
+void cuiMain::PortDialog() {
+    s_.events.SendEvent(EvNo::ClosePopups);
+    if (view_) view_->ShowPortDialog();
+}
+
+void cuiMain::Help() {
+    const std::string path = s_.programDirectory + Text("GI_Sys_MyHelpFile");
+    if (!s_.dialogs.ShowHelp(path))
+        s_.dialogs.MessageBox(FormatText(Text("GI_Mess_HelpMissing"), {path}), Text("GI_Sys_AppTitle"), MsgIcon::Error,
+                              MsgButtons::Ok);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Clone commands. Every one connects first (radio information), then reads or writes; the
 // manager reports failures itself, so the completions act only on success.
 
@@ -529,7 +645,10 @@ void cuiMain::CloneInfo() {
     PrepareCloneSession();
     session_->Info([this](dst_CDrv_Result& r) {
         if (r.code != clonewire::kOk) return;
-        // Until the information sheet can be shown, the identity is described in plain text.
+        if (view_) {
+            view_->ShowInformation(Text("GI_Sys_AppTitle"), "GI_Sheet_CloneInfo");
+            return;
+        }
         s_.dialogs.MessageBox(clonecheck::IdentitySummary(s_.overlay, RadioIdentity()), Text("GI_Sys_AppTitle"),
                               MsgIcon::Information, MsgButtons::Ok);
     });

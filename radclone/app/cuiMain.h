@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "radclone/sheet/datSheetEnv.h"
 
 class cmcClnFile;
+class cuiMenu;
+class cuiToolBar;
+class cuiTree;
 class cuiSheet;
 class cmcEvMan;
 struct dst_CDrv_Result;
@@ -68,6 +72,8 @@ public:
     virtual bool HasChannelInUse(const cmcEeprom&) { return true; }
     virtual AddressRanges RangeTable(int kind);
     virtual void KeyTyped(char c);
+    // The navigation tree of the given record stem.
+    virtual std::unique_ptr<cuiTree> CreateTree(const std::string& recordBase);
 
     // --- commands --------------------------------------------------------------------------
     void New();
@@ -84,13 +90,33 @@ public:
     // Shows the sheet a descriptor names ('[Class]RecordBase,Parameter'); false, with a message,
     // when the overlay has no such sheet.
     bool OpenSheet(const std::string& descriptor);
+    // Remembers the shown sheet's position and closes it.
     void CloseSheet();
+    // Opens the sheet of the selected tree node (its cell's Enter) unless it is shown already.
+    void OpenSelectedSheet();
+    // The commands of the Port and Help menus that open windows.
+    void PortDialog();
+    void Help();
+    // Makes a valid port number (1..256) of what the user typed; nothing for anything else.
+    static std::optional<int32_t> ParsePortNumber(const std::string& text);
+    static constexpr int32_t kMaxPort = 256;
+    cuiTree* Tree() const { return tree_.get(); }
+    cuiMenu* Menu() const { return menu_.get(); }
+    cuiToolBar* ToolBar() const { return toolBar_.get(); }
+    // Where each sheet was left: most recent first, one entry per descriptor.
+    struct SheetPosition {
+        std::string descriptor;
+        int32_t col, row, leftCol, topRow;
+    };
+    const std::vector<SheetPosition>& Positions() const { return positions_; }
     // The window is going away: nothing may be shown in it any more.
     void DetachView();
     cuiSheet* CurrentSheet() const { return sheet_.get(); }
     // What sheets read from the program: image, model type, font size, events, the model codec;
     // brought up to date at every call.
     datSheetEnv& SheetEnv();
+    // Fills the sheet environment from the current image, model type and font size.
+    void PrepareSheetEnv();
 
     // Asks about unsaved changes; the answer is Yes when there is nothing to save.
     platform::MsgAnswer SaveChangesPrompt(bool otherFile);
@@ -156,6 +182,8 @@ protected:
     void PrepareCloneFile(cmcClnFile& file, cmcEeprom& image) const;
     int LoadCloneFile(const std::string& path, cmcEeprom& image, const AddressRanges* ranges);
     void PeriodicTask();
+    void RememberPosition();
+    void HandleMenuEvent(const cmcEvent& event);
     void CreateImages();
     // Model word, port, speed and progress window for the next clone operation.
     void PrepareCloneSession();
@@ -189,6 +217,14 @@ protected:
     std::unique_ptr<CloneSession> session_;
     datSheetEnv sheetEnv_;
     std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<cuiMenu> menu_;
+    std::unique_ptr<cuiToolBar> toolBar_;
+    std::unique_ptr<cuiTree> tree_;
+    std::vector<SheetPosition> positions_;
+    bool restoreGridFocus_ = false;
+    cmcTick treeChange_;
+    // A sheet that failed to open is not retried by the periodic task until another is chosen.
+    std::string failedSheet_;
     std::vector<std::vector<uint8_t>> undo_, redo_;
     std::vector<uint8_t> shadow_;  // the image as the history last saw it
     cmcTask::Ptr task_;

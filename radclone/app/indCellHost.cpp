@@ -55,6 +55,7 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
         main_.Events().SendEvent(EvNo::RefreshMenusToolbar);
     } else if (Is(label, "CL_Menu_Port_SpeedHigh")) {
         env.SetComSpeedHigh(index != 0);
+        main_.Events().SendEvent(EvNo::RefreshMenusToolbar);
     } else if (Is(label, "CL_Menu_View_ToolBar")) {
         env.SetToolbarVisible(!env.ToolbarVisible());
         main_.Events().SendEvent(EvNo::RefreshMenusToolbar);
@@ -68,11 +69,18 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
         main_.ChangeModel(Is(label, "CL_Model_Pmr") ? 1 : 0, true);
     } else if (Is(label, "CL_Help_About")) {
         main_.Events().PostEvent(EvNo::ShowAbout);
+    } else if (Is(label, "CL_Menu_View_FontSize")) {
+        // The periodic task reopens the sheet at the new size, even when the size is the same.
+        env.SetFontSizePercentage(index);
+        main_.CloseSheet();
+    } else if (Is(label, "CL_Menu_Port_Usb")) {
+        main_.PortDialog();
+    } else if (Is(label, "CL_Help_Contents")) {
+        main_.Help();
     } else if (Is(label, "CallSheet")) {
-        main_.Events().SendEventText(EvNo::SelectTreeNode, 0, 0, sheetName);
+        // The tree follows a sheet opened from a menu.
+        if (main_.OpenSheet(sheetName)) main_.Events().SendEventText(EvNo::SelectTreeNode, 0, 0, sheetName);
     }
-    // Printing, the font size, the port dialog and help open windows the main window owns;
-    // they reach it through its own handlers.
 }
 
 int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& caption) {

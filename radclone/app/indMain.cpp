@@ -14,6 +14,7 @@
 #include "radclone/model/cmcClipCh.h"
 #include "radclone/model/datCh.h"
 #include "radclone/model/indActiveCell.h"
+#include "radclone/model/iuiTree.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cmcFCache.h"
@@ -53,6 +54,17 @@ void indMain::BuildUi(MainView& view) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (lower == kMakerSwitch) EnterMakerMode();
     }
+}
+
+void indMain::RebuildTree() {
+    cuiMain::RebuildTree();
+    if (!tree_ || tree_->Roots().empty()) return;
+    tree_->Roots().front()->caption += Text("GI_AppInd_Model", ModelType());
+    tree_->NodesChanged();
+}
+
+std::unique_ptr<cuiTree> indMain::CreateTree(const std::string& recordBase) {
+    return std::make_unique<iuiTree>(s_.overlay, recordBase, s_.events, current_);
 }
 
 bool indMain::IsNewerData(const cmcEeprom& image) {

@@ -30,6 +30,8 @@ public:
     bool HasChannelInUse(const cmcEeprom& image) override;
     void KeyTyped(char c) override;
     CellCodec ModelCodec() override;
+    void RebuildTree() override;
+    std::unique_ptr<cuiTree> CreateTree(const std::string& recordBase) override;
 
     indActiveCell& ActiveCell() { return *activeCell_; }
     cmcClipCh& Clipboard() { return *clipboard_; }

@@ -100,7 +100,8 @@ void indActiveCell::AddMenuAndInfoHandlers() {
     Handler menu = [](Ctx& c) {
         cmcCellObj& r = c.call.r;
         CellHost& host = c.self.Host();
-        if (r.command == cmcCellObj::kEnter) host.MenuCommand(c.label, c.index, r.capsule->CellText());
+        if (r.command == cmcCellObj::kEnter)
+            host.MenuCommand(c.label, c.index, r.capsule->subText.value_or(r.capsule->CellText()));
         std::string caption;
         r.aux = host.MenuState(c.label, c.index, caption);
         if (r.aux & CellHost::kCaptionReplaced) r.outputText = caption;

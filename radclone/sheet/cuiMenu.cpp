@@ -1,32 +1,19 @@
 #include "radclone/sheet/cuiMenu.h"
 
+#include <functional>
 #include <string_view>
 
 #include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/DefinitionOutline.h"
 #include "radclone/sheet/cmcCellParser.h"
 
 namespace {
 
-std::vector<std::string_view> BodyLines(const std::string& record) {
-    std::vector<std::string_view> lines;
-    std::string_view rest(record);
-    while (!rest.empty()) {
-        const size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty() && line.front() == '#') break;
-        lines.push_back(line);
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
-    }
-    return lines;
-}
-
-// Reads one item's state for a menu or a toolbar from the codec. The codec answers the item's
-// four state flags in the request's aux field (bit 0 checked, 1 hidden, 2 disabled, 3 caption
-// replaced, the caption in outputText); the capsule itself stays as defined.
+// Reads one item's state for a menu or a toolbar from the codec.
 cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, const void* owner,
                      const cmcCellCapsule* context, cmcCellObj& linkRequest) {
+    cmcCellCapsule& cell = const_cast<cmcCellCapsule&>(capsule);
+    cell.flags &= static_cast<uint8_t>(~0x0F);
     cmcCellObj request;
     request.grid = owner;
     request.capsule = &capsule;
@@ -35,12 +22,9 @@ cmcCellObj ReadState(const CellCodec& codec, const cmcCellCapsule& capsule, cons
         request.link = &linkRequest;
     }
     codec(request, false);
-    request.aux &= 0x0F;
+    // The codec answers the item's state in aux: bit n is Flag n.
+    cell.flags |= static_cast<uint8_t>(request.aux & 0x0F);
     return request;
-}
-
-bool Flag(const cmcCellObj& state, int n) {
-    return (state.aux >> n) & 1;
 }
 
 }  // namespace
@@ -55,30 +39,23 @@ void cuiMenu::Parse(const std::string& definition, std::vector<Item>& into) {
     auto basic = std::make_unique<cmcCellCapsule>();
     parser.ParseCell(*basic, overlay_.GetText(definition + "_BasicCell"), nullptr, nullptr);
     const std::string body = overlay_.GetRecordText(definition + "_Body");
-    std::vector<std::string_view> lines = BodyLines(body);
-    // Items are built level by level: a stack of the item lists being filled and their depths.
-    std::vector<std::pair<std::vector<Item>*, size_t>> levels;
-    for (std::string_view line : lines) {
-        const size_t plus = line.find('+');
-        if (plus == std::string_view::npos) continue;
-        const size_t depth = plus;
-        if (levels.empty()) levels.emplace_back(&into, depth);
-        while (levels.size() > 1 && depth < levels.back().second) levels.pop_back();
-        if (depth > levels.back().second) {
-            std::vector<Item>& parent = *levels.back().first;
-            if (parent.empty()) continue;
-            levels.emplace_back(&parent.back().children, depth);
+    const std::vector<OutlineLine> lines = ParseOutline(body);
+    std::function<void(int, std::vector<Item>&)> fill = [&](int parent, std::vector<Item>& items) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].parent != parent) continue;
+            Item item;
+            item.capsule = std::make_unique<cmcCellCapsule>();
+            parser.ParseCell(*item.capsule, lines[i].text, basic.get(), nullptr);
+            item.caption = item.capsule->CellText();
+            item.shortcut = item.capsule->subText.value_or(std::string());
+            item.image = item.capsule->imageIndex;
+            // The capsule outlives the basic cell it was parsed against.
+            item.capsule->parent = nullptr;
+            items.push_back(std::move(item));
+            fill(static_cast<int>(i), items.back().children);
         }
-        Item item;
-        item.capsule = std::make_unique<cmcCellCapsule>();
-        parser.ParseCell(*item.capsule, line.substr(plus + 1), basic.get(), nullptr);
-        item.caption = item.capsule->CellText();
-        item.shortcut = item.capsule->subText.value_or(std::string());
-        item.image = item.capsule->imageIndex;
-        // The capsule outlives the basic cell it was parsed against.
-        item.capsule->parent = nullptr;
-        levels.back().first->push_back(std::move(item));
-    }
+    };
+    fill(-1, into);
     if (&into == &items_) basicCell_ = std::move(basic);
 }
 
@@ -90,11 +67,13 @@ void cuiMenu::Refresh(const CellCodec& codec, const void* owner, const cmcCellCa
                 item.checked = false;
             } else {
                 const cmcCellObj state = ReadState(codec, *item.capsule, owner, context, linkRequest);
-                item.checked = Flag(state, 0);
-                item.visible = !Flag(state, 1);
-                item.enabled = !Flag(state, 2);
-                if (Flag(state, 3) && !state.outputText.empty()) item.caption = state.outputText;
-                item.image = item.capsule->imageIndex;
+                const cmcCellCapsule& c = *item.capsule;
+                item.checked = c.HasFlag(0);
+                item.visible = !c.HasFlag(1);
+                item.enabled = !c.HasFlag(2);
+                // Without Flag3 the item shows its own caption again (a recent entry that went away).
+                item.caption = c.HasFlag(3) && !state.outputText.empty() ? state.outputText : c.CellText();
+                item.image = c.imageIndex;
             }
             walk(item.children);
         }
@@ -162,7 +141,8 @@ cuiToolBar::cuiToolBar(cmcGTex& overlay, const std::string& name) {
     cmcCellParser parser(overlay);
     basicCell_ = std::make_unique<cmcCellCapsule>();
     parser.ParseCell(*basicCell_, overlay.GetText(name + "_BasicCell"), nullptr, nullptr);
-    for (std::string_view line : BodyLines(overlay.GetRecordText(name + "_Body"))) {
+    const std::string body = overlay.GetRecordText(name + "_Body");
+    for (std::string_view line : DefinitionLines(body)) {
         Button b;
         b.capsule = std::make_unique<cmcCellCapsule>();
         parser.ParseCell(*b.capsule, line, basicCell_.get(), nullptr);
@@ -184,10 +164,10 @@ void cuiToolBar::Refresh(const CellCodec& codec, const void* owner) {
     cmcCellObj linkRequest;
     for (Button& b : buttons_) {
         if (b.kind != Button::kButton) continue;
-        const cmcCellObj state = ReadState(codec, *b.capsule, owner, nullptr, linkRequest);
-        b.checkable = Flag(state, 0);
-        b.pressed = Flag(state, 0);
-        b.enabled = !Flag(state, 2);
+        ReadState(codec, *b.capsule, owner, nullptr, linkRequest);
+        b.checkable = b.capsule->HasFlag(0);
+        b.pressed = b.capsule->HasFlag(0);
+        b.enabled = !b.capsule->HasFlag(2);
         b.image = b.capsule->imageIndex;
     }
 }

@@ -51,6 +51,8 @@ public:
     Item* FindLabel(int32_t label);
     // The click handler that items built under another item use (set by BuildUnder).
     const ClickHandler& HandlerOf(const Item& item) const;
+    // The handler given at construction (a sheet lends it to the Edit menu).
+    const ClickHandler& OnClick() const { return onClick_; }
 
 private:
     void Parse(const std::string& definition, std::vector<Item>& into);

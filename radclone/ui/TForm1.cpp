@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "platform/Screen.h"
@@ -15,12 +17,21 @@
 #include "radclone/app/cuiMain.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
+#include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/FormFont.h"
 #include "radclone/sheet/cmcEvMan.h"
+#include "radclone/sheet/cuiMenu.h"
+#include "radclone/sheet/cuiSheet.h"
+#include "radclone/sheet/cuiTree.h"
 #include "radclone/ui/CellPopupWindows.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/MainDialogs.h"
+#include "radclone/ui/MenuFill.h"
+#include "radclone/ui/ProgramIcons.h"
 #include "radclone/ui/SheetView.h"
+#include "radclone/ui/TreeView.h"
 #include "radclone/ui/cuiGrid.h"
 
 using platform::ToQString;
@@ -60,6 +71,7 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
     setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
     setMinimumSize(400, 200);
+    setWindowIcon(programicons::ApplicationIcon());
     BuildPanels();
     AddCommands();
     events_.Subscribe(&TForm1::OnEvent, this);
@@ -86,6 +98,150 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
     sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm1::FocusAfterOpen(bool grid) {
+    if (sheetView_ && (grid || !treeView_) && sheetView_->Grid()->isEnabled())
+        sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
+    else if (treeView_)
+        treeView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm1::TreeHasFocus() const {
+    return treeView_ && treeView_->hasFocus();
+}
+
+void TForm1::ShowTree(cuiTree* tree) {
+    delete treeView_;
+    treeView_ = nullptr;
+    if (!tree) return;
+    treeView_ = new TreeView(
+        *tree,
+        [this] {
+            int errors = 0, warnings = 0;
+            controller_.CheckData(errors, warnings);
+        },
+        treePanel_);
+    treePanel_->layout()->addWidget(treeView_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main menu and toolbar: built from the controller's definitions, states from the field codec.
+
+void TForm1::ShowMenus(cuiMenu& menu, cuiToolBar& toolBar) {
+    menu_ = &menu;
+    toolBarDef_ = &toolBar;
+    menuBar()->clear();
+    topMenus_.clear();
+    for (size_t i = 0; i < menu.Items().size(); ++i) {
+        QMenu* top = menuBar()->addMenu(ToQString(menu.Items()[i].caption));
+        topMenus_.push_back(top);
+        connect(top, &QMenu::aboutToShow, this, [this, i] {
+            RefreshMenus();
+            RefillMenu(static_cast<int>(i));
+        });
+    }
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("MainToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->toggleViewAction()->setEnabled(false);
+    for (cuiToolBar::Button& button : toolBar.Buttons()) {
+        if (button.kind != cuiToolBar::Button::kButton) {
+            if (button.kind == cuiToolBar::Button::kSeparator) toolBar_->addSeparator();
+            buttons_.push_back(nullptr);
+            continue;
+        }
+        QAction* action = toolBar_->addAction(programicons::ToolIcon(button.image), ToQString(button.hint));
+        action->setToolTip(ToQString(button.hint));
+        const cuiToolBar::Button* pressed = &button;
+        connect(action, &QAction::triggered, this, [this, pressed] {
+            toolBarDef_->Click(*pressed, controller_.ModelCodec(), toolBarDef_);
+            events_.SendEvent(EvNo::MenusReread);
+            RefreshToolBar();
+        });
+        buttons_.push_back(action);
+    }
+    RefreshMenus();
+    RefreshToolBar();
+}
+
+QMenu* TForm1::TopMenu(int index) const {
+    return index >= 0 && index < static_cast<int>(topMenus_.size()) ? topMenus_[static_cast<size_t>(index)] : nullptr;
+}
+
+void TForm1::RefreshMenus() {
+    if (!menu_) return;
+    const cuiSheet* sheet = controller_.CurrentSheet();
+    const cmcCellCapsule* context = sheet ? &sheet->CapsuleAt(sheet->Col(), sheet->Row()) : nullptr;
+    menu_->Refresh(controller_.ModelCodec(), menu_, context);
+    for (size_t i = 0; i < topMenus_.size(); ++i) RefillMenu(static_cast<int>(i));
+}
+
+void TForm1::RefillMenu(int index) {
+    QMenu* top = TopMenu(index);
+    if (!top || !menu_) return;
+    // The action being triggered may be among those replaced: they go on the next turn of the loop.
+    for (QAction* a : top->actions()) {
+        top->removeAction(a);
+        if (a->menu()) a->menu()->deleteLater();
+        if (a->parent() == top) a->deleteLater();
+    }
+    cuiMenu::Item& item = menu_->Items()[static_cast<size_t>(index)];
+    const bool lent = item.capsule && item.capsule->label == ResolveLabel("CL_Menu_Edit_Top");
+    FillMenu(
+        top, item.children,
+        [this](const cuiMenu::Item& chosen) {
+            const cuiSheet* sheet = controller_.CurrentSheet();
+            const cmcCellCapsule* context = sheet ? &sheet->CapsuleAt(sheet->Col(), sheet->Row()) : nullptr;
+            menu_->Click(chosen, controller_.ModelCodec(), menu_, context);
+            events_.SendEvent(EvNo::MenusReread);
+            RefreshToolBar();
+        },
+        lent);
+}
+
+void TForm1::RefreshToolBar() {
+    if (!toolBarDef_ || !toolBar_) return;
+    toolBarDef_->Refresh(controller_.ModelCodec(), toolBarDef_);
+    auto& defs = toolBarDef_->Buttons();
+    for (size_t i = 0; i < defs.size() && i < buttons_.size(); ++i) {
+        if (!buttons_[i]) continue;
+        buttons_[i]->setCheckable(defs[i].checkable);
+        buttons_[i]->setChecked(defs[i].pressed);
+        buttons_[i]->setEnabled(defs[i].enabled);
+    }
+    toolBar_->setVisible(environ_.ToolbarVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs of the main window: they are modal but do not block, and free themselves when closed.
+
+void TForm1::ShowAbout() {
+    auto* box = new AboutBox(
+        overlay_, [this](char c) { controller_.KeyTyped(c); }, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TForm1::ShowPortDialog() {
+    auto* dialog = new PortDialog(overlay_, controller_.Dialogs(), environ_.ComPort(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        environ_.SetComPort(dialog->Port());
+        events_.SendEvent(EvNo::RefreshMenusToolbar);
+    });
+    dialog->open();
+}
+
+void TForm1::ShowInformation(const std::string& caption, const std::string& recordBase) {
+    controller_.PrepareSheetEnv();
+    std::unique_ptr<cuiSheet> sheet = CreateSheet(recordBase, overlay_, measurer_, controller_.SheetEnv());
+    sheet->Build();
+    auto* dialog =
+        new cuiInformation(std::move(sheet), caption, overlay_.GetText("GI_AppInd_Button_OkCancel", 0), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
 void TForm1::PlaceWindow(const platform::Screen& screen) {
     platform::Rect work = screen.WorkArea();
@@ -104,6 +260,8 @@ void TForm1::BuildPanels() {
     splitter_->setOpaqueResize(true);
     treePanel_ = MakePanel(splitter_);
     treePanel_->setMinimumWidth(kSplitterMinimum);
+    auto* treeLayout = new QVBoxLayout(treePanel_);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
     sheetPanel_ = MakePanel(splitter_);
     // Until a sheet is shown, the panel tells what can be done from the keyboard.
     auto* layout = new QVBoxLayout(sheetPanel_);
@@ -133,18 +291,9 @@ void TForm1::AddCommands() {
         connect(action, &QAction::triggered, this, run);
         addAction(action);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { controller_.New(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { controller_.Open(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { controller_.Save(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { controller_.SaveAs(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { controller_.Exit(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { controller_.Undo(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { controller_.Redo(); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { controller_.Redo(); });
-    // Clone commands by keyboard until the menu carries them.
-    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { controller_.CloneRead(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { controller_.CloneWrite(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { controller_.CloneInfo(); });
 }
 
 void TForm1::SetCaption(const std::string& caption) {
@@ -200,12 +349,29 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The status line: text with its colours, as the sheets and commands send it.
 void TForm1::OnEvent(void* context, const cmcEvent& event) {
     auto* self = static_cast<TForm1*>(context);
-    if (event.type == EvNo::ClosePopups) self->popups_->CloseAll();
-    if (event.type != EvNo::StatusText) return;
-    QPalette p = self->messagePanel_->palette();
+    switch (event.type) {
+        case EvNo::ClosePopups:
+            self->popups_->CloseAll();
+            break;
+        case EvNo::StatusText:
+            self->ShowStatus(event);
+            break;
+        case EvNo::MenusReread:
+            self->RefreshMenus();
+            break;
+        case EvNo::ToolbarReread:
+            self->RefreshToolBar();
+            break;
+        default:
+            break;
+    }
+}
+
+// The status line: text with its colours, as the sheets and commands send it.
+void TForm1::ShowStatus(const cmcEvent& event) {
+    QPalette p = messagePanel_->palette();
     auto colour = [](intptr_t bgr) {
         return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                       static_cast<int>((bgr >> 16) & 0xFF));
@@ -213,8 +379,8 @@ void TForm1::OnEvent(void* context, const cmcEvent& event) {
     // System colours (0x80000000 + index) keep the palette's own.
     if ((event.value1 & 0xFF000000) == 0) p.setColor(QPalette::WindowText, colour(event.value1));
     if ((event.value2 & 0xFF000000) == 0) p.setColor(QPalette::Window, colour(event.value2));
-    self->messagePanel_->setPalette(p);
-    self->messagePanel_->setText(ToQString(std::string(event.Text())));
+    messagePanel_->setPalette(p);
+    messagePanel_->setText(ToQString(std::string(event.Text())));
 }
 
 CloneProgressView* TForm1::CloneProgress() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/QtCanvas.h"
 #include "radclone/app/MainView.h"
@@ -13,6 +14,12 @@ class CellPopupWindows;
 class QFrame;
 class QLabel;
 class QSplitter;
+class QToolBar;
+class QMenu;
+class TreeView;
+class cuiMenu;
+class cuiToolBar;
+class cuiTree;
 class cmcEvMan;
 class cmcGTex;
 class cuiMain;
@@ -41,6 +48,17 @@ public:
     const platform::TextMeasurer& Measurer() const override { return measurer_; }
     CellPopups* Popups() override;
     CellPopupWindows* PopupWindows() const { return popups_.get(); }
+    void ShowMenus(cuiMenu& menu, cuiToolBar& toolBar) override;
+    void ShowTree(cuiTree* tree) override;
+    bool TreeHasFocus() const override;
+    void FocusAfterOpen(bool grid) override;
+    void ShowAbout() override;
+    void ShowPortDialog() override;
+    void ShowInformation(const std::string& caption, const std::string& recordBase) override;
+    TreeView* Tree() const { return treeView_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    // The Qt menu of a top-level item of the main menu, by position.
+    QMenu* TopMenu(int index) const;
     // The panel of the shown sheet, or nullptr.
     SheetView* CurrentSheetView() const { return sheetView_; }
 
@@ -62,6 +80,10 @@ private:
     void BuildPanels();
     void AddCommands();
     static void OnEvent(void* context, const cmcEvent& event);
+    void ShowStatus(const cmcEvent& event);
+    void RefreshMenus();
+    void RefillMenu(int index);
+    void RefreshToolBar();
 
     cuiMain& controller_;
     indEnviron& environ_;
@@ -74,6 +96,12 @@ private:
     QLabel* makerPanel_ = nullptr;
     CloneProgressWindow* cloneProgress_ = nullptr;
     QWidget* keyHint_ = nullptr;
+    TreeView* treeView_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    cuiMenu* menu_ = nullptr;
+    cuiToolBar* toolBarDef_ = nullptr;
+    std::vector<QMenu*> topMenus_;
+    std::vector<QAction*> buttons_;
     SheetView* sheetView_ = nullptr;
     platform::QtTextMeasurer measurer_;
     std::unique_ptr<CellPopupWindows> popups_;

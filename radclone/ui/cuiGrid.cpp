@@ -15,37 +15,11 @@
 #include "radclone/sheet/CellPainter.h"
 #include "radclone/sheet/cuiMenu.h"
 #include "radclone/sheet/cuiSheet.h"
+#include "radclone/ui/MenuFill.h"
 
 namespace {
 
 constexpr int kDragScrollMs = 60;
-
-// Builds the Qt menu of a definition's items; a chosen item runs through the definition.
-void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items,
-              const std::function<void(const cuiMenu::Item&)>& click) {
-    for (cuiMenu::Item& item : items) {
-        if (!item.visible) continue;
-        if (item.IsSeparator()) {
-            target->addSeparator();
-            continue;
-        }
-        QString caption = platform::ToQString(item.caption);
-        if (!item.children.empty()) {
-            QMenu* sub = target->addMenu(caption);
-            FillMenu(sub, item.children, click);
-            continue;
-        }
-        QAction* action = target->addAction(caption);
-        action->setEnabled(item.enabled);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        if (!item.shortcut.empty())
-            action->setShortcut(QKeySequence(platform::ToQString(item.shortcut), QKeySequence::PortableText));
-        action->setShortcutVisibleInContextMenu(true);
-        const cuiMenu::Item* chosen = &item;
-        QObject::connect(action, &QAction::triggered, target, [click, chosen] { click(*chosen); });
-    }
-}
 
 cuiSheet::Mouse ButtonOf(Qt::MouseButton b) {
     if (b == Qt::RightButton) return cuiSheet::Mouse::Right;
@@ -411,8 +385,9 @@ void cuiGrid::focusInEvent(QFocusEvent* event) {
 
 void cuiGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    // The grid's own popup menu takes the focus only while it is open.
-    if (editor_->hasFocus() || event->reason() == Qt::PopupFocusReason) return;
+    if (editor_->hasFocus()) return;
+    // Opening a menu (the Edit menu carries this sheet's commands) is not leaving the sheet.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason) return;
     sheet_.FocusChanged(false);
 }
 

@@ -45,6 +45,12 @@ std::optional<std::string> ScriptedDialogs::GetSaveFileName(const platform::File
     return NextFile(o);
 }
 
+bool ScriptedDialogs::ShowHelp(const std::string& path) {
+    help_.push_back(path);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "radclone-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();

@@ -23,6 +23,9 @@ public:
                                    platform::MsgButtons buttons) override;
     std::optional<std::string> GetOpenFileName(const platform::FileDialogOptions& o) override;
     std::optional<std::string> GetSaveFileName(const platform::FileDialogOptions& o) override;
+    // Help files asked for; a file that exists counts as shown.
+    bool ShowHelp(const std::string& path) override;
+    const std::vector<std::string>& HelpShown() const { return help_; }
     void Answer(platform::MsgAnswer a) { answers_.push_back(a); }
     // The next file dialog returns this path (nothing = cancelled).
     void AnswerFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
@@ -35,6 +38,7 @@ private:
     std::deque<platform::MsgAnswer> answers_;
     std::deque<std::optional<std::string>> files_;
     std::vector<platform::FileDialogOptions> fileDialogs_;
+    std::vector<std::string> help_;
     std::optional<std::string> NextFile(const platform::FileDialogOptions& o);
 };
 

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,12 +31,19 @@
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/FormFont.h"
+#include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cuiSheet.h"
+#include "radclone/sheet/cuiTree.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/MainDialogs.h"
+#include "radclone/ui/ProgramIcons.h"
 #include "radclone/ui/RadcloneProgram.h"
+#include "radclone/ui/SheetView.h"
 #include "radclone/ui/TForm1.h"
+#include "radclone/ui/TreeView.h"
+#include "radclone/ui/cuiGrid.h"
 #include "tests/radclone/ui/ProgramRig.h"
 #include "tests/support/TestSupport.h"
 #include "tools/radiosim/RadioSim.h"
@@ -373,9 +384,22 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
 
     p.dialogs_.Clear();
     EXPECT_FALSE(rig.Press(p, Qt::Key_I));  // no progress window for the information
-    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
-    EXPECT_NE(p.dialogs_.Boxes()[0].text.find("Model code: 2637"), std::string::npos) << p.dialogs_.Boxes()[0].text;
+    EXPECT_TRUE(p.dialogs_.Boxes().empty());
     EXPECT_EQ(p.controller_->RadioIdentity().block, radiosim::DefaultIdentity());
+    // The identity is shown in the information sheet, modal over the main window.
+    auto* info = p.form_->findChild<cuiInformation*>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(info->isModal());
+    EXPECT_EQ(info->windowTitle().toStdString(), p.Title());
+    const uint8_t revision = radiosim::DefaultIdentity()[memmap::identity::kRevision];
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 2), std::to_string(revision >> 4) + "." + std::to_string(revision & 15));
+    EXPECT_EQ(CellValueText(info->Sheet(), 1, 1),
+              p.overlay_.GetText("GI_AppInd_Model", radiosim::DefaultIdentity()[memmap::identity::kModel] & 1));
+    QTest::keyClick(info, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.form_->findChild<cuiInformation*>(), nullptr);
 
     // Blank programming: nothing to write, the radio is not touched.
     p.dialogs_.Answer(MsgAnswer::No);
@@ -548,4 +572,251 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus, toolbar, tree and dialogs
+
+namespace {
+
+// Every action of a menu and its submenus.
+void Collect(QMenu* menu, std::vector<QAction*>& into) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            Collect(a->menu(), into);
+        else if (!a->isSeparator())
+            into.push_back(a);
+    }
+}
+
+// The menu action of a cell (label name, index), as the user finds it after opening its menu.
+QAction* Command(Program& p, const char* label, int32_t index = 0) {
+    std::vector<QAction*> all;
+    for (int i = 0; p.form_->TopMenu(i); ++i) emit p.form_->TopMenu(i)->aboutToShow();
+    for (int i = 0; p.form_->TopMenu(i); ++i) Collect(p.form_->TopMenu(i), all);
+    for (QAction* a : all)
+        if (a->data().toPoint() == QPoint(ResolveLabel(label), index)) return a;
+    return nullptr;
+}
+
+// Lets posted events, the tree's change delay and the periodic task run.
+void Settle(Program& p, uint32_t ms = 400) {
+    for (uint32_t t = 0; t < ms; t += 10) {
+        p.timers_.Advance(10);
+        QApplication::processEvents();
+    }
+}
+
+std::string Descriptor(Program& p) {
+    cuiSheet* sheet = p.controller_->CurrentSheet();
+    return sheet ? sheet->GetDescriptor() : std::string();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EveryMenuCommandIsReachableWithItsState) {
+    Program p;
+    struct Case {
+        const char* label;
+        int32_t index;
+        bool checked;
+    } cases[] = {
+        {"CL_Menu_File_New", 0, false},        {"CL_Menu_File_Open", 0, false},   {"CL_Menu_File_Save", 0, false},
+        {"CL_Menu_File_SaveAs", 0, false},     {"CL_Menu_File_Exit", 0, false},   {"CL_Menu_View_FontSize", 100, true},
+        {"CL_Menu_View_FontSize", 150, false}, {"CL_Menu_View_ToolBar", 0, true}, {"CL_Menu_Port_Com", 1, true},
+        {"CL_Menu_Port_Com", 4, false},        {"CL_Menu_Port_Usb", 0, false},    {"CL_Menu_Port_SpeedHigh", 1, false},
+        {"CL_Menu_Port_SpeedHigh", 0, true},   {"CL_Menu_Clone_Read", 0, false},  {"CL_Menu_Clone_Write", 0, false},
+        {"CL_Menu_Clone_Info", 0, false},      {"CL_Model_Lmr", 0, false},        {"CL_Model_Pmr", 0, true},
+        {"CL_Help_Contents", 0, false},        {"CL_Help_About", 0, false},
+    };
+    for (const Case& c : cases) {
+        QAction* a = Command(p, c.label, c.index);
+        ASSERT_NE(a, nullptr) << c.label << "[" << c.index << "]";
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << c.label;
+        EXPECT_EQ(a->isChecked(), c.checked) << c.label << "[" << c.index << "]";
+    }
+    // Commands with keys keep them.
+    EXPECT_EQ(Command(p, "CL_Menu_Clone_Read")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(Command(p, "CL_Menu_File_SaveAs")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    // Port 3 from the menu: the menu and the toolbar follow.
+    Command(p, "CL_Menu_Port_Com", 3)->trigger();
+    EXPECT_EQ(p.environ_->ComPort(), 3);
+    EXPECT_TRUE(Command(p, "CL_Menu_Port_Com", 3)->isChecked());
+    EXPECT_FALSE(Command(p, "CL_Menu_Port_Com", 1)->isChecked());
+    std::vector<QAction*> pressed;
+    for (QAction* a : p.form_->ToolBar()->actions())
+        if (a->isChecked()) pressed.push_back(a);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0]->toolTip().toStdString(), "Clone through port 3");
+    // A toolbar button does what its menu item does.
+    for (QAction* a : p.form_->ToolBar()->actions())
+        if (a->toolTip() == QStringLiteral("Clone through port 2")) a->trigger();
+    EXPECT_EQ(p.environ_->ComPort(), 2);
+
+    Command(p, "CL_Menu_Port_SpeedHigh", 1)->trigger();
+    EXPECT_TRUE(p.environ_->ComSpeedHigh());
+    Command(p, "CL_Menu_View_ToolBar")->trigger();
+    EXPECT_FALSE(p.environ_->ToolbarVisible());
+    EXPECT_FALSE(p.form_->ToolBar()->isVisible());
+    EXPECT_FALSE(Command(p, "CL_Menu_View_ToolBar")->isChecked());
+
+    // The manual is a file shipped with the program.
+    Command(p, "CL_Help_Contents")->trigger();
+    ASSERT_EQ(p.dialogs_.HelpShown().size(), 1u);
+    EXPECT_EQ(p.dialogs_.HelpShown()[0], kData + "help/index.html");
+    EXPECT_TRUE(p.dialogs_.Boxes().empty());
+}
+
+TEST_F(MainWindowTest, RecentFilesShowAsTheListHoldsThem) {
+    Program p;
+    auto visibleRecent = [&] {
+        std::vector<QAction*> shown;
+        for (int i = 0; i < 10; ++i)
+            if (QAction* a = Command(p, "CL_Menu_File_Recent", i); a && a->isVisible()) shown.push_back(a);
+        return shown;
+    };
+    std::vector<QAction*> none = visibleRecent();
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_FALSE(none[0]->isEnabled());
+    EXPECT_EQ(none[0]->text().toStdString(), "Recent files");
+
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) files.push_back(CloneFile("r" + std::to_string(i) + ".cln"));
+    for (const std::string& f : files) p.environ_->Recent().AddToFront(f);
+    std::vector<QAction*> five = visibleRecent();
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_TRUE(five[0]->isEnabled());
+    EXPECT_EQ(five[0]->text().toStdString(),
+              "&1 " + p.environ_->Recent().DisplayText(0, p.controller_->LastDirectory()));
+    EXPECT_EQ(five[4]->text().left(3), QStringLiteral("&5 "));
+
+    Command(p, "CL_Menu_File_Recent", 2)->trigger();  // the third newest file
+    EXPECT_EQ(p.controller_->FileName(), files[2]);
+    EXPECT_EQ(p.environ_->Recent().DisplayText(0, ""), files[2]);
+}
+
+TEST_F(MainWindowTest, PortDialogTakesOnlyPortsOneTo256) {
+    Program p;
+    struct Case {
+        const char* typed;
+        int port;  // 0: refused
+    } cases[] = {{"0", 0}, {"257", 0}, {"", 0}, {"abc", 0}, {"-3", 0}, {"  7 ", 7}, {"256", 256}};
+    for (const Case& c : cases) {
+        p.dialogs_.Clear();
+        p.environ_->SetComPort(1);
+        Command(p, "CL_Menu_Port_Usb")->trigger();
+        auto* dialog = p.form_->findChild<PortDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Edit()->text(), QStringLiteral("1"));
+        dialog->Edit()->setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        if (c.port == 0) {
+            ASSERT_EQ(p.dialogs_.Boxes().size(), 1u) << c.typed;
+            EXPECT_EQ(p.dialogs_.Boxes()[0].text, p.overlay_.GetRecordText("GI_AppInd_Opt_ComSel_OutofRange"));
+            EXPECT_EQ(p.dialogs_.Boxes()[0].icon, platform::MsgIcon::Error);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(p.environ_->ComPort(), 1);
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(p.dialogs_.Boxes().empty()) << c.typed;
+            EXPECT_EQ(p.environ_->ComPort(), c.port);
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.form_->findChild<PortDialog*>(), nullptr);
+    }
+    EXPECT_TRUE(Command(p, "CL_Menu_Port_Usb")->isChecked());  // 256 is above 4
+    EXPECT_FALSE(Command(p, "CL_Menu_Port_Com", 1)->isChecked());
+}
+
+TEST_F(MainWindowTest, TypingTheKeyWordInTheAboutBoxEntersMakerMode) {
+    Program p;
+    Command(p, "CL_Help_About")->trigger();
+    Settle(p, 20);
+    auto* about = p.form_->findChild<AboutBox*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isModal());
+    EXPECT_EQ(about->windowTitle().toStdString(), p.overlay_.GetText("GI_App_About_Caption"));
+    QTest::keyClicks(about, QStringLiteral("xyzeltro"));  // not yet
+    EXPECT_FALSE(p.controller_->MakerMode());
+    p.dialogs_.Answer(MsgAnswer::Ok);
+    QTest::keyClicks(about, QStringLiteral("P"));
+    EXPECT_TRUE(p.controller_->MakerMode());
+    ASSERT_EQ(p.dialogs_.Boxes().size(), 1u);
+    EXPECT_EQ(p.dialogs_.Boxes()[0].text, p.overlay_.GetRecordText("GI_Mess_Maker_Caution"));
+    ASSERT_NE(p.form_->MakerPanel(), nullptr);
+    QTest::mouseClick(about->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+}
+
+TEST_F(MainWindowTest, TheTreeOpensSheetsAndEachSheetKeepsItsPlace) {
+    Program p;
+    Settle(p);
+    TreeView* tree = p.form_->Tree();
+    ASSERT_NE(tree, nullptr);
+    // The first node is selected and its sheet shown.
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "VR-6600LX" + p.overlay_.GetText("GI_AppInd_Model", 1));
+    EXPECT_EQ(Descriptor(p), "[St_Common]GI_Sheet_Common");
+
+    const std::string bank2 = "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 1";
+    cuiTree::Node* node = p.controller_->Tree()->FindByDescriptor(bank2);
+    ASSERT_NE(node, nullptr);
+    tree->setCurrentItem(tree->ItemOf(node));
+    EXPECT_EQ(Descriptor(p), "[St_Common]GI_Sheet_Common");  // not before the change delay
+    Settle(p);
+    EXPECT_EQ(Descriptor(p), bank2);
+
+    // Back to the common sheet, three rows down, away and back again: the cursor is where it was.
+    tree->setCurrentItem(tree->ItemOf(p.controller_->Tree()->Roots().front().get()));
+    Settle(p);
+    cuiSheet* common = p.controller_->CurrentSheet();
+    ASSERT_NE(common, nullptr);
+    const int32_t startRow = common->Row();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(p.form_->CurrentSheetView()->Grid(), Qt::Key_Down);
+    const int32_t row = common->Row();
+    ASSERT_GT(row, startRow);
+    tree->setCurrentItem(tree->ItemOf(node));
+    Settle(p);
+    tree->setCurrentItem(tree->ItemOf(p.controller_->Tree()->Roots().front().get()));
+    Settle(p);
+    ASSERT_NE(p.controller_->CurrentSheet(), nullptr);
+    EXPECT_EQ(p.controller_->CurrentSheet()->Row(), row);
+    ASSERT_FALSE(p.controller_->Positions().empty());
+
+    // A font size, even the one in use, closes the sheet and the periodic task opens it again.
+    Command(p, "CL_Menu_View_FontSize", 100)->trigger();
+    EXPECT_EQ(p.controller_->CurrentSheet(), nullptr);
+    Settle(p, 60);
+    EXPECT_EQ(Descriptor(p), "[St_Common]GI_Sheet_Common");
+    EXPECT_EQ(p.controller_->CurrentSheet()->Row(), row);
+    Command(p, "CL_Menu_View_FontSize", 150)->trigger();
+    Settle(p, 60);
+    EXPECT_EQ(p.controller_->CurrentSheet()->Env().fontPercentage, 150);
+}
+
+TEST_F(MainWindowTest, TreeMarksShowOnTheNodeAndOnItsClosedGroup) {
+    Program p;
+    Settle(p);
+    cuiTree& tree = *p.controller_->Tree();
+    const std::string bank = "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 3";
+    cuiTree::Node* node = tree.FindByDescriptor(bank);
+    ASSERT_NE(node, nullptr);
+    QTreeWidgetItem* item = p.form_->Tree()->ItemOf(node);
+    QTreeWidgetItem* group = p.form_->Tree()->ItemOf(node->parent);
+    auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage plainGroup = pixels(group->icon(0));
+    ASSERT_FALSE(group->isExpanded());
+    tree.ShowMarks({bank}, {});
+    EXPECT_EQ(node->mark, cuiTree::kWarningMark);
+    EXPECT_EQ(node->parent->mark, cuiTree::kWarningMark);
+    EXPECT_EQ(pixels(group->icon(0)), pixels(programicons::MarkedTreeIcon(1, cuiTree::kWarningImage)));
+    EXPECT_NE(pixels(group->icon(0)), plainGroup);
+    // Opened by the user, the group loses the mark at the next check; the bank keeps it.
+    group->setExpanded(true);
+    tree.ShowMarks({bank}, {});
+    EXPECT_EQ(node->parent->mark, cuiTree::kNoMark);
+    EXPECT_EQ(pixels(group->icon(0)), plainGroup);
+    EXPECT_EQ(pixels(item->icon(0)), pixels(programicons::MarkedTreeIcon(node->image, cuiTree::kWarningImage)));
+    tree.ShowMarks({bank}, {bank});
+    EXPECT_EQ(pixels(item->icon(0)), pixels(programicons::MarkedTreeIcon(node->image, cuiTree::kErrorImage)));
 }
