@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/PacedRadio.h"
 #include "platform/qt/QtTimerService.h"
 #include "radcloneadj/link/clsCmcCln3Sequence.h"
 #include "radcloneadj/link/clsCmcRadio.h"
@@ -48,16 +49,8 @@ void BM_AdjustRead(benchmark::State& state) {
     platform::QtTimerService timers;
     double worst = 0;
     for (auto _ : state) {
-        radiosim::Options o;
-        o.image.assign(8192, 0x5A);
-        o.pace = true;
-        radiosim::RadioSim sim(o);
-        if (!sim.Open()) {
-            state.SkipWithError("no pseudo-terminal");
-            return;
-        }
-        setenv("RADCLONE_COM1", sim.DevicePath().c_str(), 1);
-        sim.Start();
+        auto sim = StartPacedRadio(state, std::vector<uint8_t>(8192, 0x5A), 1);
+        if (!sim) return;
 
         QEventLoop loop;
         frmCom com(timers);
@@ -74,7 +67,7 @@ void BM_AdjustRead(benchmark::State& state) {
         const double elapsed =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         com.SetHost(nullptr);
-        sim.Stop();
+        sim->Stop();
         if (host.failed || radio.eepImage.ReadByte(7679) != 0x5A) {
             state.SkipWithError("read failed");
             return;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/PacedRadio.h"
 #include "platform/qt/QtTimerService.h"
 #include "protocol/CloneProtocol.h"
 #include "radclone/clone/cmcCloneDrv.h"
@@ -47,16 +48,9 @@ void BM_Clone(benchmark::State& state, Op op, bool high) {
     double worst = 0, sum = 0;
     int runs = 0;
     for (auto _ : state) {
-        radiosim::Options o;
-        o.image = Image();
-        o.pace = true;
-        radiosim::RadioSim sim(o);
-        if (!sim.Open()) {
-            state.SkipWithError("no pseudo-terminal");
-            return;
-        }
-        setenv("RADCLONE_COM9", sim.DevicePath().c_str(), 1);
-        sim.Start();
+        const std::vector<uint8_t> radioImage = Image();
+        auto sim = StartPacedRadio(state, radioImage, kPort);
+        if (!sim) return;
 
         cmcCloneDrv driver(timers);
         driver.SetModelWords(model::kModelWord1, model::kModelWord2);
@@ -64,7 +58,7 @@ void BM_Clone(benchmark::State& state, Op op, bool high) {
         indCloneMan::PrepareSpeed(driver, kPort, high);
         cmcEeprom image;
         image.SetSize(model::kImageSize);
-        image.SetBlock(0, o.image.data(), model::kImageSize);
+        image.SetBlock(0, radioImage.data(), model::kImageSize);
 
         QEventLoop loop;
         int code = -1;
@@ -78,7 +72,7 @@ void BM_Clone(benchmark::State& state, Op op, bool high) {
         if (op == Op::Write) driver.StartWrite(image, model::RangeTable(model::kRangeCloneWrite), done);
         loop.exec();
         double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        sim.Stop();
+        sim->Stop();
         if (code != 0) {
             state.SkipWithError("transfer failed");
             return;
