@@ -228,9 +228,12 @@ void cuiMain::BuildUi(MainView& view) {
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
-    // A sheet can be named on the command line; the tree opens the others.
-    for (size_t i = 0; i + 1 < arguments_.size(); ++i)
-        if (arguments_[i] == "--sheet") OpenSheet(arguments_[i + 1]);
+    // A sheet can be named on the command line; the tree opens the others. Its node is selected,
+    // so the tree's pending change does not replace it with the first node's sheet.
+    for (size_t i = 0; i + 1 < arguments_.size(); ++i) {
+        if (arguments_[i] == "--sheet" && OpenSheet(arguments_[i + 1]))
+            s_.events.SendEventText(EvNo::SelectTreeNode, 0, 0, arguments_[i + 1]);
+    }
 }
 
 void cuiMain::RebuildTree() {

@@ -206,7 +206,7 @@ int ListCodec::Abc(CodecCall& call, int32_t& value) {
     if (call.Choosing() && call.r.link->capsule->label == kFlex0 && call.r.link->capsule->index == 1) {
         // The code item stands for the list of codes itself.
         if (call.r.popups) {
-            call.r.popups->OpenSelectionPopup(call.r, kFlex0, value, kAbcCodes);
+            call.r.popups->OpenSelectionPopup(call.r, kFlex1, value, kAbcCodes);
             call.answer = cmcCellObj::kPopupOpened;
         }
         return 0;

@@ -93,7 +93,11 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
     sheetView_ = nullptr;
     keyHint_->setVisible(sheet == nullptr);
     if (!sheet) return;
-    sheetView_ = new SheetView(*sheet, nullptr, sheetPanel_);
+    if (sheetImages_.empty()) {
+        for (int i = 0; i < programicons::kTreeImages; ++i)
+            sheetImages_.push_back(programicons::TreeIcon(i).pixmap(QSize(16, 16), devicePixelRatioF()));
+    }
+    sheetView_ = new SheetView(*sheet, &sheetImages_, sheetPanel_);
     static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
     sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
 }

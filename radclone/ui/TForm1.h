@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,8 @@ private:
     std::vector<QMenu*> topMenus_;
     std::vector<QAction*> buttons_;
     SheetView* sheetView_ = nullptr;
+    // The tree images at the sheet's scale; the grid draws marks 8 and 9 from them.
+    std::vector<QPixmap> sheetImages_;
     platform::QtTextMeasurer measurer_;
     std::unique_ptr<CellPopupWindows> popups_;
     bool closed_ = false;

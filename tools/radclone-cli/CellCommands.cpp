@@ -25,28 +25,33 @@
 
 namespace {
 
-// The sheets of the navigation tree; without a tree in the overlay, the sheets it defines.
+// The sheets of the navigation tree of the model type; without a tree in the overlay, the sheets
+// it defines.
 std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
     std::vector<std::string> list;
-    if (ctx.overlay.Contains("GI_Tree_Main_Body")) {
+    auto add = [&list](const std::string& d) {
+        if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
+    };
+    const std::string body =
+        ctx.overlay.Contains("GI_Tree_Main") ? ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0) + "_Body" : "";
+    if (!body.empty() && ctx.overlay.Contains(body)) {
         cmcCellParser parser(ctx.overlay);
         for (int n = 0;; ++n) {
-            std::string line = ctx.overlay.GetText("GI_Tree_Main_Body", n);
+            std::string line = ctx.overlay.GetText(body, n);
             if (!line.empty() && line[0] == '#') break;
             size_t plus = line.find('+');
             if (plus == std::string::npos) continue;
             cmcCellCapsule capsule;
             parser.ParseCellText(capsule, std::string_view(line).substr(plus + 1), nullptr, nullptr);
-            if (capsule.subText && !capsule.subText->empty()) list.push_back(*capsule.subText);
+            if (capsule.subText && !capsule.subText->empty()) add(*capsule.subText);
         }
     }
     const std::string bankBase = pmr ? "GI_Sheet_Mch_Pmr" : "GI_Sheet_Mch_Lmr";
     if (ctx.overlay.Contains(bankBase + "_Cells")) {
         for (int bank = 0; bank < memmap::kBanks; ++bank)
-            list.push_back("[St_ChBank]" + bankBase + ",Bank " + std::to_string(bank));
+            add("[St_ChBank]" + bankBase + ",Bank " + std::to_string(bank));
     }
-    if (list.size() <= memmap::kBanks && ctx.overlay.Contains("GI_Sheet_Common_Cells"))
-        list.push_back("[St_Common]GI_Sheet_Common");
+    if (ctx.overlay.Contains("GI_Sheet_Common_Cells")) add("[St_Common]GI_Sheet_Common");
     return list;
 }
 
