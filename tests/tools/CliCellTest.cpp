@@ -84,6 +84,12 @@ TEST(CliCell, SheetsListsTheBanksOfTheFilesModelType) {
     auto pmr = RunProcess({kCli, "sheets", kData + "/Initial_Pmr.cln"});
     EXPECT_NE(pmr.out.find("[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0\n"), std::string::npos);
     EXPECT_EQ(pmr.out.find("Lmr"), std::string::npos);
+    // The tree of the model type: its signalling sheets, each listed once.
+    EXPECT_NE(lmr.out.find("[St_Common]GI_Sheet_2Tone\n"), std::string::npos);
+    EXPECT_EQ(lmr.out.find("5Tone"), std::string::npos);
+    EXPECT_NE(pmr.out.find("[St_Common]GI_Sheet_5ToneRx\n"), std::string::npos);
+    EXPECT_EQ(pmr.out.find("2Tone"), std::string::npos);
+    EXPECT_EQ(pmr.out.find("Bank 0\n"), pmr.out.rfind("Bank 0\n"));
     // Every listed sheet lays out.
     size_t start = 0;
     for (size_t nl; (nl = pmr.out.find('\n', start)) != std::string::npos; start = nl + 1) {

@@ -794,6 +794,40 @@ TEST_F(MainWindowTest, TheTreeOpensSheetsAndEachSheetKeepsItsPlace) {
     EXPECT_EQ(p.controller_->CurrentSheet()->Env().fontPercentage, 150);
 }
 
+// A sheet named on the command line stays open with its tree node selected, and its cells draw
+// their warning marks.
+TEST_F(MainWindowTest, ASheetNamedOnTheCommandLineStaysOpenAndDrawsItsMarks) {
+    const std::string userTones = "[St_Common]GI_Sheet_UserTone";
+    Program p({"radclone", "--sheet", userTones});
+    Settle(p);
+    ASSERT_EQ(Descriptor(p), userTones);
+    const cmcCellCapsule* selected = p.controller_->Tree()->SelectedCapsule();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->subText.value_or(""), userTones);
+
+    // Tone 0 decodes from 2000.0 Hz up to 0.0 Hz: its decode-high cell, still showing 0.0, gains the mark.
+    cuiSheet& sheet = *p.controller_->CurrentSheet();
+    int32_t col = -1, row = -1;
+    for (int32_t r = 0; r < sheet.RowCount() && row < 0; ++r) {
+        for (int32_t c = 0; c < sheet.ColCount(); ++c) {
+            const cmcCellCapsule& cell = sheet.CapsuleAt(c, r);
+            if (cell.label == ResolveLabel("CL_UTone_Dec_High") && cell.index == 0) {
+                col = c;
+                row = r;
+            }
+        }
+    }
+    ASSERT_GE(row, 0);
+    cuiGrid* grid = p.form_->CurrentSheetView()->Grid();
+    const platform::Box b = grid->CellRect(col, row);
+    auto cellPixels = [&] { return grid->viewport()->grab(QRect(b.left, b.top, b.Width(), b.Height())).toImage(); };
+    const QImage plain = cellPixels();
+    p.controller_->CurrentImage().SetByte(540, 0x4E);  // decode low 20000 x 0.1 Hz
+    p.controller_->CurrentImage().SetByte(541, 0x20);
+    grid->viewport()->repaint();
+    EXPECT_NE(cellPixels(), plain);
+}
+
 TEST_F(MainWindowTest, TreeMarksShowOnTheNodeAndOnItsClosedGroup) {
     Program p;
     Settle(p);
