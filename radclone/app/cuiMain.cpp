@@ -10,6 +10,7 @@
 
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
+#include "platform/SerialPortName.h"
 #include "radclone/app/MainView.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
@@ -20,6 +21,7 @@
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/DataCheck.h"
 #include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/GridControl.h"
 #include "radclone/sheet/cmcCellCapsule.h"
@@ -506,6 +508,13 @@ void cuiMain::Exit() {
 }
 
 bool cuiMain::CloseQuery() {
+    if (session_->IsBusy()) {
+        // Asked first; the transfer then ends cleanly (port closed, image as it was) before anything else.
+        if (s_.dialogs.MessageBox(RecordText("GI_Mess_Confirm_CloseWhileCloning"), Text("GI_Sys_AppTitle"),
+                                  MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return false;
+        CloneManager().Cancel();
+    }
     return SaveChangesPrompt(false) != MsgAnswer::Cancel;
 }
 
@@ -585,6 +594,7 @@ void cuiMain::CloneRead() {
 }
 
 void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
+    if (result.code == clonewire::kCancelled) StatusMessage(Text("GI_Mess_CloneCancelled", 0));
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);
@@ -594,6 +604,16 @@ void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     fileName_.clear();
     UpdateCaption();
     s_.events.SendEvent(EvNo::RebuildChannelTree);
+    // Which radio the bytes came from, and that they are not saved yet.
+    std::string model = Text("GI_AppInd_Model", RadioIdentity().block.size() > 48 ? RadioIdentity().block[48] & 1 : 0);
+    model.erase(0, model.find_first_not_of(' '));
+    const int port = s_.environ.ComPort();
+    StatusMessage(FormatText(Text("GI_Status_CloneRead"),
+                             {CloneManager().DoneBytes(), model, int64_t{port}, platform::SerialPortName(port)}));
+}
+
+void cuiMain::StatusMessage(const std::string& text) {
+    s_.events.SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
 }
 
 void cuiMain::CloneWrite() {

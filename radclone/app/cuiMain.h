@@ -97,6 +97,8 @@ public:
     // The commands of the Port and Help menus that open windows.
     void PortDialog();
     void Help();
+    // A normal message in the status bar.
+    void StatusMessage(const std::string& text);
     // Makes a valid port number (1..256) of what the user typed; nothing for anything else.
     static std::optional<int32_t> ParsePortNumber(const std::string& text);
     static constexpr int32_t kMaxPort = 256;

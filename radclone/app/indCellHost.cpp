@@ -1,6 +1,7 @@
 #include "radclone/app/indCellHost.h"
 
 #include "radclone/app/indMain.h"
+#include "radclone/clone/PortText.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
@@ -27,7 +28,7 @@ void indCellHost::CellChanged() {
 }
 
 void indCellHost::StatusMessage(const std::string& text) {
-    main_.Events().SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
+    main_.StatusMessage(text);
 }
 
 void indCellHost::MessageBox(const std::string& key) {
@@ -88,7 +89,11 @@ int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& captio
     auto checked = [](bool on) { return on ? CellHost::kChecked : 0; };
     if (Is(label, "CL_Model_Lmr")) return checked(main_.ModelType() == 0);
     if (Is(label, "CL_Model_Pmr")) return checked(main_.ModelType() == 1);
-    if (Is(label, "CL_Menu_Port_Com")) return checked(env.ComPort() == index);
+    if (Is(label, "CL_Menu_Port_Com")) {
+        // Which device the number stands for: "Port &1: /dev/ttyUSB0, FT232R USB UART".
+        caption = PortMenuCaption(main_.Overlay(), DescribePort(index));
+        return checked(env.ComPort() == index) | kCaptionReplaced;
+    }
     if (Is(label, "CL_Menu_Port_Usb")) return checked(env.ComPort() > 4);
     if (Is(label, "CL_Menu_Port_SpeedHigh")) return checked(env.ComSpeedHigh() == (index != 0));
     if (Is(label, "CL_Menu_View_ToolBar")) return checked(env.ToolbarVisible());

@@ -25,16 +25,20 @@ public:
     PortDialog(cmcGTex& overlay, platform::Dialogs& dialogs, int32_t port, QWidget* owner);
     int32_t Port() const { return port_; }
     QLineEdit* Edit() const { return edit_; }
+    QLabel* DeviceLabel() const { return device_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
 
 private:
     void Ok();
+    // Tells which device the typed number stands for.
+    void ShowDevice();
 
     cmcGTex& overlay_;
     platform::Dialogs& dialogs_;
     int32_t port_;
     QLineEdit* edit_ = nullptr;
+    QLabel* device_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

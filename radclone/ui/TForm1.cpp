@@ -297,8 +297,9 @@ void TForm1::AddCommands() {
 }
 
 void TForm1::SetCaption(const std::string& caption) {
-    setWindowTitle(ToQString(caption));
-    QApplication::setApplicationName(ToQString(caption));
+    // The caption holds the file's name, which is UTF-8.
+    setWindowTitle(platform::MessageToQString(caption));
+    QApplication::setApplicationName(platform::MessageToQString(caption));
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -384,6 +385,8 @@ void TForm1::ShowStatus(const cmcEvent& event) {
 }
 
 CloneProgressView* TForm1::CloneProgress() {
-    if (!cloneProgress_) cloneProgress_ = new CloneProgressWindow(this);
+    if (!cloneProgress_)
+        cloneProgress_ = new CloneProgressWindow(
+            {overlay_.GetText("GI_Progress_Texts", 0), overlay_.GetText("GI_Progress_Texts", 7)}, this);
     return cloneProgress_;
 }
