@@ -230,6 +230,10 @@ void cuiMain::BuildUi(MainView& view) {
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
+    // The first sheet comes with the window: the tree's change delay is for a user moving
+    // through the tree, and waiting for it made the start a third of a second slower.
+    treeChange_ = cmcTick();
+    OpenSelectedSheet();
     // A sheet can be named on the command line; the tree opens the others.
     for (size_t i = 0; i + 1 < arguments_.size(); ++i)
         if (arguments_[i] == "--sheet") OpenSheet(arguments_[i + 1]);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -91,11 +92,27 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
     popups_->CloseAll();
     delete sheetView_;
     sheetView_ = nullptr;
-    keyHint_->setVisible(sheet == nullptr);
-    if (!sheet) return;
+    if (!sheet) {
+        // On the next turn of the loop: a sheet that follows at once (as at start-up) needs no hint.
+        QTimer::singleShot(0, this, [this] {
+            if (!sheetView_) ShowKeyHint();
+        });
+        return;
+    }
+    if (keyHint_) keyHint_->hide();
     sheetView_ = new SheetView(*sheet, nullptr, sheetPanel_);
     static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
     sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
+}
+
+// While no sheet is shown, the panel tells what can be done from the keyboard. Made when first
+// needed: laying out its rich text cost a fifth of the start-up, and a sheet shows at start.
+void TForm1::ShowKeyHint() {
+    if (!keyHint_) {
+        keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
+        static_cast<QVBoxLayout*>(sheetPanel_->layout())->insertWidget(0, keyHint_, 0, Qt::AlignCenter);
+    }
+    keyHint_->show();
 }
 
 void TForm1::FocusAfterOpen(bool grid) {
@@ -263,11 +280,8 @@ void TForm1::BuildPanels() {
     auto* treeLayout = new QVBoxLayout(treePanel_);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     sheetPanel_ = MakePanel(splitter_);
-    // Until a sheet is shown, the panel tells what can be done from the keyboard.
     auto* layout = new QVBoxLayout(sheetPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
-    keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
-    layout->addWidget(keyHint_, 0, Qt::AlignCenter);
     splitter_->addWidget(treePanel_);
     splitter_->addWidget(sheetPanel_);
     splitter_->setStretchFactor(0, 0);
@@ -279,8 +293,7 @@ void TForm1::BuildPanels() {
     messagePanel_ = new QLabel(this);
     messagePanel_->setMinimumWidth(100);
     messagePanel_->setAutoFillBackground(true);
-    statusBar()->addWidget(messagePanel_, 1);
-    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(messagePanel_, 1);  // the bar has its size grip by default
 }
 
 void TForm1::AddCommands() {

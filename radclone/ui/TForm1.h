@@ -78,6 +78,7 @@ protected:
 private:
     void PlaceWindow(const platform::Screen& screen);
     void BuildPanels();
+    void ShowKeyHint();
     void AddCommands();
     static void OnEvent(void* context, const cmcEvent& event);
     void ShowStatus(const cmcEvent& event);
