@@ -45,7 +45,6 @@ CloneProgressWindow::CloneProgressWindow(const Texts& texts, QWidget* owner)
 
     activity_ = new QLabel(this);
     activity_->setTextFormat(Qt::PlainText);
-    activity_->setWordWrap(true);
     status_ = new QLabel(this);
     status_->setTextFormat(Qt::PlainText);
     cancelButton_ = new QPushButton(platform::ToQString(texts.cancel), this);
@@ -64,17 +63,19 @@ CloneProgressWindow::CloneProgressWindow(const Texts& texts, QWidget* owner)
     // Wide enough for the longest activity line and for the caption beside the title bar's buttons.
     const QFontMetrics fm(font());
     setFixedWidth(std::max(panel->width() + 32, fm.horizontalAdvance(windowTitle()) + 8 * fm.height()));
-    activity_->setMinimumHeight(2 * fm.height());
     setFixedHeight(sizeHint().height());
+}
+
+void CloneProgressWindow::CentreOnOwner() {
+    if (!owner_) return;
+    const QRect o = owner_->frameGeometry();
+    move(o.center() - QPoint(width() / 2, height() / 2));
 }
 
 void CloneProgressWindow::ShowProgress() {
     lit_ = 0;
-    if (owner_) {
-        owner_->setEnabled(false);
-        QRect o = owner_->frameGeometry();
-        move(o.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (owner_) owner_->setEnabled(false);
+    CentreOnOwner();
     setEnabled(true);
     show();
     raise();
@@ -91,6 +92,13 @@ void CloneProgressWindow::SetProgress(int64_t done, int64_t total) {
 
 void CloneProgressWindow::SetActivity(const std::string& text) {
     activity_->setText(platform::MessageToQString(text));
+    // The line names the device: the window grows to show it whole.
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const int wanted = activity_->fontMetrics().horizontalAdvance(activity_->text()) + margins;
+    if (wanted > width()) {
+        setFixedWidth(wanted);
+        if (isVisible()) CentreOnOwner();
+    }
 }
 
 void CloneProgressWindow::SetStatus(const std::string& text) {

@@ -43,6 +43,7 @@ protected:
 private:
     class Bar;
     void Cancel();
+    void CentreOnOwner();
 
     QPointer<QWidget> owner_;
     Bar* bar_ = nullptr;
