@@ -223,8 +223,8 @@ Handler UserPattern() {
             user[0] = c.item.pattern;
             const Segchar* segments = &c.self.Segments();
             r.paint = [segments, user](platform::Canvas& canvas, const platform::Box& rect) {
-                segments->DrawText(canvas, rect, 1, 1, std::string(1, static_cast<char>(Segchar::kFirstUserCode)),
-                                   user);
+                segments->DrawText(canvas, segments->GlyphBox(rect), 1, 1,
+                                   std::string(1, static_cast<char>(Segchar::kFirstUserCode)), user);
             };
         }
         return changed;

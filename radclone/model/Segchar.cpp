@@ -189,6 +189,13 @@ void Segchar::DrawText(platform::Canvas& canvas, const platform::Box& rect, int 
     }
 }
 
+platform::Box Segchar::GlyphBox(const platform::Box& cell) const {
+    if (Empty()) return cell;
+    const int32_t width = std::min(cell.Width(), static_cast<int32_t>(cell.Height() * 1.25 * Width() / Height()));
+    const int32_t left = cell.left + (cell.Width() - width) / 2;
+    return {left, cell.top, left + width, cell.bottom};
+}
+
 double Segchar::EditorScale() const {
     if (Empty()) return 1.0;
     return std::min(kEditorArea / Width(), kEditorArea / Height());

@@ -69,6 +69,9 @@ public:
     void DrawText(platform::Canvas& canvas, const platform::Box& rect, int columns, int rows, std::string_view text,
                   const UserPatterns& user) const;
 
+    // The part of a cell one character drawn alone is centred in: as wide as its height allows.
+    platform::Box GlyphBox(const platform::Box& cell) const;
+
     // The pattern editor's drawing area: the model scaled into 180 x 180 pixels at (10, 10).
     double EditorScale() const;
     platform::Point ToEditor(platform::Point p) const;

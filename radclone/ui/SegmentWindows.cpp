@@ -187,7 +187,7 @@ int SegTextEditor::PaletteCodec(cmcCellObj& r) {
     const Segchar* model = &model_;
     const Segchar::UserPatterns user = user_;
     r.paint = [model, user, code](platform::Canvas& canvas, const platform::Box& rect) {
-        model->DrawText(canvas, rect, 1, 1, std::string(1, static_cast<char>(code)), user);
+        model->DrawText(canvas, model->GlyphBox(rect), 1, 1, std::string(1, static_cast<char>(code)), user);
     };
     return cmcCellObj::kNothing;
 }

@@ -103,6 +103,10 @@ TEST_F(SegmentWindowTest, DebugMenuShowsInMakerModeOnly) {
     ASSERT_FALSE(menu->actions().isEmpty());
     menu->actions().front()->trigger();
     EXPECT_EQ(Windows<cuiDebugWin>(p).size(), 1u);
+    menu->aboutToShow();
+    ASSERT_GE(menu->actions().size(), 2);
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(Windows<cuiEeDebugWin>(p).size(), 1u);
 }
 
 TEST_F(SegmentWindowTest, EveryOpenDebugWindowReceivesTheDebugLines) {
