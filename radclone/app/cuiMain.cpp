@@ -11,6 +11,7 @@
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
 #include "radclone/app/MainView.h"
+#include "radclone/app/cuiPrinting.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -76,9 +77,11 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
         return clonewire::kOk;
     });
     s_.events.Subscribe(&cuiMain::OnEvent, this);
+    printing_ = std::make_unique<cuiPrinting>(*this);
 }
 
 cuiMain::~cuiMain() {
+    printing_.reset();
     CloseSheet();
     tree_.reset();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
@@ -143,6 +146,7 @@ datSheetEnv& cuiMain::SheetEnv() {
 }
 
 void cuiMain::DetachView() {
+    printing_->Stop();
     CloseSheet();
     view_ = nullptr;
 }
@@ -404,6 +408,7 @@ void cuiMain::PeriodicTask() {
         CheckData(errors, warnings);
         s_.events.PostEvent(EvNo::EepromDebugRedraw);
     }
+    printing_->Tick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -511,6 +516,12 @@ bool cuiMain::CloseQuery() {
 
 void cuiMain::Closed() {
     task_->SetInterval(-1);
+    // All sheets print from the periodic task: what has been printed so far makes the document.
+    printing_->Stop();
+}
+
+void cuiMain::Print(bool all, bool toPdf) {
+    printing_->Print(all, toPdf);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@ RadcloneProgram::RadcloneProgram(const Desktop& desktop, std::vector<std::string
     controller_ = std::make_unique<indMain>(
         cuiMain::Services{*environ_, *overlay_, *events_, desktop.dialogs, desktop.timers, desktop.programDirectory});
     controller_->SetArguments(std::move(arguments));
-    window_ = std::make_unique<TForm1>(*controller_, *environ_, *overlay_, *events_, desktop.screen);
+    window_ = std::make_unique<TForm1>(*controller_, *environ_, *overlay_, *events_, desktop.screen, desktop.printers);
 }
 
 RadcloneProgram::~RadcloneProgram() {

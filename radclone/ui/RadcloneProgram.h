@@ -11,6 +11,7 @@ class indEnviron;
 class indMain;
 namespace platform {
 class Dialogs;
+class Printers;
 class Screen;
 class TimerService;
 }  // namespace platform
@@ -24,7 +25,8 @@ public:
         platform::Dialogs& dialogs;
         platform::TimerService& timers;
         const platform::Screen& screen;
-        std::string programDirectory;  // with its trailing '/'
+        std::string programDirectory;            // with its trailing '/'
+        platform::Printers* printers = nullptr;  // Qt's when none is given
     };
 
     static constexpr char kMutexName[] = "Vexa VC-6600LX #11 APP Exclusive Mutex";

@@ -579,34 +579,6 @@ int main(int argc, char** argv) {
 
 namespace {
 
-// Every action of a menu and its submenus.
-void Collect(QMenu* menu, std::vector<QAction*>& into) {
-    for (QAction* a : menu->actions()) {
-        if (a->menu())
-            Collect(a->menu(), into);
-        else if (!a->isSeparator())
-            into.push_back(a);
-    }
-}
-
-// The menu action of a cell (label name, index), as the user finds it after opening its menu.
-QAction* Command(Program& p, const char* label, int32_t index = 0) {
-    std::vector<QAction*> all;
-    for (int i = 0; p.form_->TopMenu(i); ++i) emit p.form_->TopMenu(i)->aboutToShow();
-    for (int i = 0; p.form_->TopMenu(i); ++i) Collect(p.form_->TopMenu(i), all);
-    for (QAction* a : all)
-        if (a->data().toPoint() == QPoint(ResolveLabel(label), index)) return a;
-    return nullptr;
-}
-
-// Lets posted events, the tree's change delay and the periodic task run.
-void Settle(Program& p, uint32_t ms = 400) {
-    for (uint32_t t = 0; t < ms; t += 10) {
-        p.timers_.Advance(10);
-        QApplication::processEvents();
-    }
-}
-
 std::string Descriptor(Program& p) {
     cuiSheet* sheet = p.controller_->CurrentSheet();
     return sheet ? sheet->GetDescriptor() : std::string();

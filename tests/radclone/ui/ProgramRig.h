@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,6 +15,7 @@
 #include "platform/Screen.h"
 #include "radclone/app/indMain.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/CellNames.h"
 #include "radclone/ui/RadcloneProgram.h"
 #include "radclone/ui/TForm1.h"
 #include "tests/support/TestSupport.h"
@@ -31,19 +36,21 @@ inline const std::string kData = std::string(RADCLONE_DATA) + "/";
 // throwaway settings folder.
 class Program {
 public:
+    // printers: the desktop's printers (Qt's when none is given).
     explicit Program(std::vector<std::string> args = {}, platform::FixedScreen screen = {1280, 1024},
-                     std::vector<MsgAnswer> answersAtStart = {})
-        : screen_(screen), program_(Start(answersAtStart), std::move(args)) {}
+                     std::vector<MsgAnswer> answersAtStart = {}, platform::Printers* printers = nullptr)
+        : screen_(screen), printers_(printers), program_(Start(answersAtStart), std::move(args)) {}
     std::string Title() { return overlay_.GetText("GI_Sys_AppTitle"); }
 
     platform::FixedScreen screen_;
     platform::ManualTimerService timers_;
     ScriptedDialogs dialogs_;
+    platform::Printers* printers_;
 
 private:
     RadcloneProgram::Desktop Start(const std::vector<MsgAnswer>& answers) {
         for (MsgAnswer a : answers) dialogs_.Answer(a);
-        return {dialogs_, timers_, screen_, kData};
+        return {dialogs_, timers_, screen_, kData, printers_};
     }
     RadcloneProgram program_;
 
@@ -74,5 +81,33 @@ protected:
     }
     TempDir config_, runtime_, files_;
 };
+
+// Every action of a menu and its submenus.
+inline void Collect(QMenu* menu, std::vector<QAction*>& into) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            Collect(a->menu(), into);
+        else if (!a->isSeparator())
+            into.push_back(a);
+    }
+}
+
+// The menu action of a cell (label name, index), as the user finds it after opening its menu.
+inline QAction* Command(Program& p, const char* label, int32_t index = 0) {
+    std::vector<QAction*> all;
+    for (int i = 0; p.form_->TopMenu(i); ++i) emit p.form_->TopMenu(i)->aboutToShow();
+    for (int i = 0; p.form_->TopMenu(i); ++i) Collect(p.form_->TopMenu(i), all);
+    for (QAction* a : all)
+        if (a->data().toPoint() == QPoint(ResolveLabel(label), index)) return a;
+    return nullptr;
+}
+
+// Lets posted events, the tree's change delay and the periodic task run.
+inline void Settle(Program& p, uint32_t ms = 400) {
+    for (uint32_t t = 0; t < ms; t += 10) {
+        p.timers_.Advance(10);
+        QApplication::processEvents();
+    }
+}
 
 }  // namespace program_rig
