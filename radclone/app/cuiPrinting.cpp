@@ -35,6 +35,10 @@ void cuiPrinting::Print(bool all, bool toPdf) {
     main_.Events().SendEvent(EvNo::ClosePopups);
     MainView* view = main_.View();
     if (!main_.CurrentSheet() || Printing() || !view || !view->Printers()) return;
+    // A sheet with nothing to print (an empty bank) asks for no printer. The sheet is printed as
+    // it is now, whatever the dialogs' event loops do to the one shown.
+    if (!all && !main_.CurrentSheet()->IsPrintable()) return;
+    const std::string descriptor = main_.CurrentSheet()->GetDescriptor();
     printer_ = ChooseDevice(toPdf);
     if (!printer_) return;
     job_ = std::make_unique<SheetPrinter>(*printer_, datPrintLayout::FromOverlay(main_.Overlay()));
@@ -46,11 +50,6 @@ void cuiPrinting::Print(bool all, bool toPdf) {
         printAll_ = true;
         nextNode_ = 0;
         nodes_ = main_.Tree() ? main_.Tree()->SheetDescriptors() : std::vector<std::string>();
-        return;
-    }
-    const std::string descriptor = main_.CurrentSheet()->GetDescriptor();
-    if (!main_.CurrentSheet()->IsPrintable()) {
-        Finish();
         return;
     }
     if (!BeginDocument()) return;

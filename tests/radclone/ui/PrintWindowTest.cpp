@@ -163,6 +163,10 @@ TEST_F(PrintWindowTest, TheCurrentSheetPrintsAtOnceAndOnlyWhenItCanPrint) {
     EXPECT_FALSE(Command(p, "CL_Menu_File_Print_Current")->isEnabled());
     EXPECT_FALSE(Command(p, "CL_Menu_File_Print_Current", 1)->isEnabled());
     EXPECT_TRUE(Command(p, "CL_Menu_File_Print_All")->isEnabled());
+    const int dialogs = printers_.dialogsShown;
+    p.controller_->Print(false, false);
+    EXPECT_EQ(printers_.dialogsShown, dialogs) << "nothing to print asks for no printer";
+    EXPECT_EQ(printers_.device.ended, 1);
 
     // The print dialog cancelled: nothing happens.
     ASSERT_TRUE(p.controller_->OpenSheet("[St_Common]GI_Sheet_Common"));
