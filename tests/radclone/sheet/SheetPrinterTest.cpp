@@ -132,6 +132,15 @@ TEST(SheetPrinter, RowsRunOnToNewPagesUnderTheFixedRowsAndTheFrame) {
     auto ch = std::find_if(head.begin(), head.end(), [](const auto& t) { return t.text == "CH"; });
     ASSERT_NE(ch, head.end());
     EXPECT_EQ(ch->y, 22 + 1);
+    // The footer: the maker's name 11 dots above the bottom, right-aligned; a bar 2 dots high
+    // ends 12 dots above the bottom, the header's bar 12 dots below the top.
+    EXPECT_EQ(head[2].text, "Maker");
+    EXPECT_EQ(head[2].y, 166 - 11);
+    EXPECT_EQ(head[2].x + 5 * 5, 200 - 1);
+    std::vector<Box> bars;
+    for (const auto& f : device.pages[0].fills)
+        if (f.color == 0x00000000) bars.push_back(f.box);
+    EXPECT_EQ(bars, (std::vector<Box>{{0, 12, 200, 14}, {0, 152, 200, 154}}));
     EXPECT_TRUE(printer.PagePrinted());
 }
 
