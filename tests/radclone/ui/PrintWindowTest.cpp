@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
 
+#include "platform/qt/QtPrintDevice.h"
 #include "radclone/app/cuiPrinting.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/cuiSheet.h"
@@ -237,4 +239,39 @@ TEST_F(PrintWindowTest, WithoutAnyPrinterTheRealDesktopWritesAPdf) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+// The printer the print dialog hands over is a QPrinter; here one that writes its pages to a file.
+class FilePrinters final : public platform::Printers {
+public:
+    explicit FilePrinters(std::string path) : path_(std::move(path)) {}
+    bool Installed() const override { return true; }
+    std::unique_ptr<platform::PrintDevice> Choose() override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(path_));
+        return std::make_unique<platform::QtPrintDevice>(std::move(printer), path_);
+    }
+    std::unique_ptr<platform::PrintDevice> PdfFile(const std::string&) override { return nullptr; }
+
+private:
+    std::string path_;
+};
+
+TEST_F(PrintWindowTest, APrinterChosenInThePrintDialogGetsEverySheet) {
+    const std::string out = files_.File("printer.pdf");
+    FilePrinters printers(out);
+    Program p({}, {1280, 1024}, {}, &printers);
+    Settle(p);
+    Command(p, "CL_Menu_File_Print_All")->trigger();
+    Settle(p, 1000);
+    EXPECT_FALSE(p.controller_->Printing().Printing());
+    EXPECT_TRUE(p.dialogs_.Boxes().empty());
+    auto info = testing_support::RunProcess({"/usr/bin/pdfinfo", out});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const size_t at = info.out.find("Pages:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::stoi(info.out.substr(at + 6)), 2);
+    auto text = testing_support::RunProcess({"/usr/bin/pdftotext", "-f", "1", "-l", "1", out, "-"});
+    EXPECT_NE(text.out.find(p.overlay_.GetText("GI_Sys_AppTitleRev")), std::string::npos) << text.out;
 }
