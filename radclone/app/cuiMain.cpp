@@ -13,6 +13,7 @@
 #include "platform/SerialPortName.h"
 #include "radclone/app/DebugTools.h"
 #include "radclone/app/MainView.h"
+#include "radclone/app/cuiPrinting.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -80,9 +81,11 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
         return clonewire::kOk;
     });
     s_.events.Subscribe(&cuiMain::OnEvent, this);
+    printing_ = std::make_unique<cuiPrinting>(*this);
 }
 
 cuiMain::~cuiMain() {
+    printing_.reset();
     CloseSheet();
     tree_.reset();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
@@ -147,6 +150,7 @@ datSheetEnv& cuiMain::SheetEnv() {
 }
 
 void cuiMain::DetachView() {
+    printing_->Stop();
     CloseSheet();
     view_ = nullptr;
 }
@@ -441,6 +445,7 @@ void cuiMain::PeriodicTask() {
             "Data check: " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
         s_.events.PostEvent(EvNo::EepromDebugRedraw);
     }
+    printing_->Tick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -555,6 +560,12 @@ bool cuiMain::CloseQuery() {
 
 void cuiMain::Closed() {
     task_->SetInterval(-1);
+    // All sheets print from the periodic task: what has been printed so far makes the document.
+    printing_->Stop();
+}
+
+void cuiMain::Print(bool all, bool toPdf) {
+    printing_->Print(all, toPdf);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "radclone/sheet/datSheetEnv.h"
 
 class cmcClnFile;
+class cuiPrinting;
 class cuiMenu;
 class cuiToolBar;
 class cuiTree;
@@ -95,6 +96,10 @@ public:
     void CloseSheet();
     // Opens the sheet of the selected tree node (its cell's Enter) unless it is shown already.
     void OpenSelectedSheet();
+    // File > Print: the shown sheet or all sheets of the tree, on a printer or into a PDF file.
+    void Print(bool all, bool toPdf);
+    cuiPrinting& Printing() { return *printing_; }
+    MainView* View() const { return view_; }
     // The commands of the Port and Help menus that open windows.
     void PortDialog();
     void Help();
@@ -239,6 +244,7 @@ protected:
     std::vector<std::vector<uint8_t>> undo_, redo_;
     std::vector<uint8_t> shadow_;  // the image as the history last saw it
     cmcTask::Ptr task_;
+    std::unique_ptr<cuiPrinting> printing_;
 
 private:
     static void OnEvent(void* context, const cmcEvent& event);

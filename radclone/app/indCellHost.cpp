@@ -1,5 +1,6 @@
 #include "radclone/app/indCellHost.h"
 
+#include "radclone/app/cuiPrinting.h"
 #include "radclone/app/indMain.h"
 #include "radclone/clone/PortText.h"
 #include "radclone/core/cmcGTex.h"
@@ -49,6 +50,9 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
     } else if (Is(label, "CL_Menu_File_Recent")) {
         std::string path = env.Recent().DisplayText(index, "");
         if (!path.empty()) main_.OpenFile(path);
+    } else if (Is(label, "CL_Menu_File_Print_Current") || Is(label, "CL_Menu_File_Print_All")) {
+        // Index 1: into a PDF file.
+        main_.Print(Is(label, "CL_Menu_File_Print_All"), index == 1);
     } else if (Is(label, "CL_Menu_File_Exit")) {
         main_.Exit();
     } else if (Is(label, "CL_Menu_Port_Com")) {
@@ -111,6 +115,7 @@ int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& captio
     if (Is(label, "CL_Menu_Debug_Window") || Is(label, "CL_Menu_Debug_EeWindow") ||
         Is(label, "CL_Menu_Debug_Compare") || Is(label, "CL_Menu_Debug_CorrectComp"))
         return main_.MakerMode() ? 0 : kHidden;
+    if (Is(label, "CL_Menu_File_Print_Current")) return main_.Printing().CanPrintCurrent() ? 0 : kDisabled;
     if (Is(label, "CL_Menu_File_Recent")) {
         std::string shown = env.Recent().DisplayText(index, main_.LastDirectory());
         if (shown.empty()) return kDisabled | (index == 0 ? 0 : kHidden);

@@ -27,7 +27,7 @@ RadcloneProgram::RadcloneProgram(const Desktop& desktop, std::vector<std::string
     controller_ = std::make_unique<indMain>(
         cuiMain::Services{*environ_, *overlay_, *events_, desktop.dialogs, desktop.timers, desktop.programDirectory});
     controller_->SetArguments(std::move(arguments));
-    window_ = std::make_unique<TForm1>(*controller_, *environ_, *overlay_, *events_, desktop.screen);
+    window_ = std::make_unique<TForm1>(*controller_, *environ_, *overlay_, *events_, desktop.screen, desktop.printers);
     mailbox_ = std::make_unique<platform::InstanceMailbox>(kMutexName);
     if (mailbox_->Descriptor() >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(mailbox_->Descriptor(), QSocketNotifier::Read);

@@ -13,6 +13,7 @@ class indMain;
 namespace platform {
 class Dialogs;
 class InstanceMailbox;
+class Printers;
 class Screen;
 class TimerService;
 }  // namespace platform
@@ -26,7 +27,8 @@ public:
         platform::Dialogs& dialogs;
         platform::TimerService& timers;
         const platform::Screen& screen;
-        std::string programDirectory;  // with its trailing '/'
+        std::string programDirectory;            // with its trailing '/'
+        platform::Printers* printers = nullptr;  // Qt's when none is given
     };
 
     static constexpr char kMutexName[] = "Vexa VC-6600LX #11 APP Exclusive Mutex";

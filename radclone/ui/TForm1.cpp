@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFont.h"
+#include "platform/qt/QtPrinters.h"
 #include "radclone/app/cuiMain.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
@@ -31,6 +33,7 @@
 #include "radclone/ui/DebugWindows.h"
 #include "radclone/ui/MainDialogs.h"
 #include "radclone/ui/MenuFill.h"
+#include "radclone/ui/PrintingWindow.h"
 #include "radclone/ui/ProgramIcons.h"
 #include "radclone/ui/SheetView.h"
 #include "radclone/ui/TreeView.h"
@@ -63,14 +66,21 @@ QLabel* MakeKeyHint(const std::string& text, QWidget* parent) {
 }  // namespace
 
 TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
-               const platform::Screen& screen)
+               const platform::Screen& screen, platform::Printers* printers)
     : controller_(controller),
       environ_(environ),
       overlay_(overlay),
       events_(events),
       screen_(screen),
-      popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)) {
+      popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)),
+      printers_(printers) {
     popups_->SetSegments(&controller_.Segments());
+    if (!printers_) {
+        auto own = std::make_unique<platform::QtPrinters>(overlay_.GetText("GI_Sys_AppTitle"));
+        own->SetOwner(this);
+        printers_ = own.get();
+        ownPrinters_ = std::move(own);
+    }
     SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
     setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
@@ -282,6 +292,32 @@ void TForm1::ShowCompare(const std::vector<std::string>& lines) {
     window->open();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+void TForm1::ShowPrintingWindow(const std::string& caption, const std::string& label, const std::string& button,
+                                std::function<void()> cancel) {
+    ClosePrintingWindow();
+    printingWindow_ = new PrintingWindow(this, caption, label, button, std::move(cancel));
+    printingWindow_->show();
+    printingWindow_->activateWindow();
+    // A short while for the window to paint before the printing takes the thread.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (waited.elapsed() < 10);
+}
+
+void TForm1::ServePrintingWindow() {
+    if (printingWindow_) QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TForm1::ClosePrintingWindow() {
+    delete printingWindow_;
+    printingWindow_ = nullptr;
+}
+
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
 void TForm1::PlaceWindow(const platform::Screen& screen) {
     platform::Rect work = screen.WorkArea();
@@ -396,7 +432,11 @@ void TForm1::OnEvent(void* context, const cmcEvent& event) {
             self->ShowStatus(event);
             break;
         case EvNo::MenusReread:
-            self->RefreshMenus();
+            // A menu item being chosen returns the focus to the sheet, whose refresh comes here
+            // before the item's action runs: rebuilding now would drop the choice. Menus are
+            // refreshed again whenever they open.
+            QMetaObject::invokeMethod(
+                self, [self] { self->RefreshMenus(); }, Qt::QueuedConnection);
             break;
         case EvNo::ToolbarReread:
             self->RefreshToolBar();

@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QPoint>
 #include <QTest>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 #include <cstdlib>
 #include <fstream>
@@ -41,19 +44,21 @@ inline const std::string kData = std::string(RADCLONE_DATA) + "/";
 // throwaway settings folder.
 class Program {
 public:
+    // printers: the desktop's printers (Qt's when none is given).
     explicit Program(std::vector<std::string> args = {}, platform::FixedScreen screen = {1280, 1024},
-                     std::vector<MsgAnswer> answersAtStart = {})
-        : screen_(screen), program_(Start(answersAtStart), std::move(args)) {}
+                     std::vector<MsgAnswer> answersAtStart = {}, platform::Printers* printers = nullptr)
+        : screen_(screen), printers_(printers), program_(Start(answersAtStart), std::move(args)) {}
     std::string Title() { return overlay_.GetText("GI_Sys_AppTitle"); }
 
     platform::FixedScreen screen_;
     platform::ManualTimerService timers_;
     ScriptedDialogs dialogs_;
+    platform::Printers* printers_;
 
 private:
     RadcloneProgram::Desktop Start(const std::vector<MsgAnswer>& answers) {
         for (MsgAnswer a : answers) dialogs_.Answer(a);
-        return {dialogs_, timers_, screen_, kData};
+        return {dialogs_, timers_, screen_, kData, printers_};
     }
     RadcloneProgram program_;
 
