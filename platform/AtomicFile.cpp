@@ -86,6 +86,7 @@ std::string OutputFileProblem(const std::string& path) {
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return "is a folder";
         if (!S_ISREG(st.st_mode)) return "is a device, FIFO or socket, not a regular file";
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
     }
     const std::string dir = DirectoryOf(target);
     if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
@@ -99,6 +100,8 @@ WriteResult WriteFileAtomically(const std::string& path, const std::string& cont
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A rename would put a plain file in the place of a device node, FIFO or socket.
     if (exists && !S_ISREG(st.st_mode)) return WriteResult::CannotCreate;
+    // A file its owner may not write stays as it is: writing in place would be refused, so is replacing it.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return WriteResult::CannotCreate;
     std::string dir = DirectoryOf(target);
     if (createDirectories && !dir.empty()) {
         std::error_code ec;

@@ -51,6 +51,8 @@ public:
     virtual TextExtent ImageSize() const = 0;
     // The pixels per inch of the device, for sizes that follow the font.
     virtual int32_t Dpi() const { return Font::kPixelsPerInch; }
+    // Drawing stays inside box from now on; nullptr draws everywhere again.
+    virtual void Clip(const Box* box) { (void)box; }
 };
 
 }  // namespace platform

@@ -45,6 +45,7 @@ enum Result : uint8_t {
     kBadImage = 15,
     kNewerData = 16,
     kPortWrite = 17,
+    kCancelled = 18,  // the user ended the transfer
 };
 
 inline constexpr char kMakerName[] = "Vexa Inc.";

@@ -56,14 +56,14 @@ QColor ToQColor(uint32_t color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-QtCanvas::QtCanvas(QPainter& painter, const std::vector<QPixmap>* images, int32_t dpi)
-    : painter_(painter), images_(images), dpi_(dpi) {
+QtCanvas::QtCanvas(QPainter& painter, const std::vector<QPixmap>* images, int32_t dpi, FontUnits units)
+    : painter_(painter), images_(images), dpi_(dpi), units_(units) {
     SetFont(font_);
 }
 
 void QtCanvas::SetFont(const Font& font) {
     font_ = font;
-    painter_.setFont(ToQFont(font));
+    painter_.setFont(units_ == FontUnits::DeviceDots ? ToQFontInDots(font) : ToQFont(font));
 }
 
 TextExtent QtCanvas::Extent(std::string_view text) const {
@@ -100,6 +100,13 @@ void QtCanvas::Image(int32_t index, int32_t x, int32_t y) {
     painter_.drawPixmap(x, y, (*images_)[static_cast<size_t>(index)]);
 }
 
+void QtCanvas::Clip(const Box* box) {
+    if (box)
+        painter_.setClipRect(QRect(box->left, box->top, box->Width(), box->Height()));
+    else
+        painter_.setClipping(false);
+}
+
 TextExtent QtCanvas::ImageSize() const {
     if (!images_ || images_->empty()) return {16, 16};
     const QPixmap& p = images_->front();
@@ -109,6 +116,11 @@ TextExtent QtCanvas::ImageSize() const {
 
 TextExtent QtTextMeasurer::Measure(const Font& font, std::string_view line) const {
     QFontMetrics m(ToQFont(font));
+    return {static_cast<int32_t>(m.horizontalAdvance(Latin1(line))), static_cast<int32_t>(m.height())};
+}
+
+TextExtent QtDeviceTextMeasurer::Measure(const Font& font, std::string_view line) const {
+    QFontMetrics m(ToQFontInDots(font), device_);
     return {static_cast<int32_t>(m.horizontalAdvance(Latin1(line))), static_cast<int32_t>(m.height())};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace platform {
 
@@ -14,10 +15,15 @@ namespace platform {
 // application palette, others as 0x00BBGGRR.
 QColor ToQColor(uint32_t color);
 
+// How a canvas reads font heights: as pixels of a 96-dpi screen (sized in points, so the desktop's
+// scaling applies), or as dots of the device painted on (a printer page).
+enum class FontUnits { ScreenPixels, DeviceDots };
+
 // The canvas of a QPainter: a widget's or a printer's. Images come from the list given.
 class QtCanvas final : public Canvas {
 public:
-    explicit QtCanvas(QPainter& painter, const std::vector<QPixmap>* images = nullptr, int32_t dpi = 96);
+    explicit QtCanvas(QPainter& painter, const std::vector<QPixmap>* images = nullptr, int32_t dpi = 96,
+                      FontUnits units = FontUnits::ScreenPixels);
 
     void SetFont(const Font& font) override;
     const Font& CurrentFont() const override { return font_; }
@@ -29,11 +35,13 @@ public:
     void Image(int32_t index, int32_t x, int32_t y) override;
     TextExtent ImageSize() const override;
     int32_t Dpi() const override { return dpi_; }
+    void Clip(const Box* box) override;
 
 private:
     QPainter& painter_;
     const std::vector<QPixmap>* images_;
     int32_t dpi_;
+    FontUnits units_;
     Font font_;
 };
 
@@ -41,6 +49,16 @@ private:
 class QtTextMeasurer final : public TextMeasurer {
 public:
     TextExtent Measure(const Font& font, std::string_view line) const override;
+};
+
+// Measures text as a canvas with FontUnits::DeviceDots draws it on device (not owned).
+class QtDeviceTextMeasurer final : public TextMeasurer {
+public:
+    explicit QtDeviceTextMeasurer(QPaintDevice* device) : device_(device) {}
+    TextExtent Measure(const Font& font, std::string_view line) const override;
+
+private:
+    QPaintDevice* device_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace platform {
@@ -18,6 +19,21 @@ QString ToQString(const std::string& bytes) {
 std::string FromQString(const QString& text) {
     QByteArray latin = text.toLatin1();
     return std::string(latin.constData(), static_cast<size_t>(latin.size()));
+}
+
+QString MessageToQString(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return utf8.hasError() ? ToQString(bytes) : text;
+}
+
+QString PathToQString(const std::string& path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string PathFromQString(const QString& path) {
+    const QByteArray bytes = path.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons) {
@@ -53,7 +69,7 @@ MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& capt
             qbuttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(qicon, ToQString(caption), ToQString(text), qbuttons, owner_.data());
+    QMessageBox box(qicon, MessageToQString(caption), MessageToQString(text), qbuttons, owner_.data());
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return MsgAnswer::Cancel;
@@ -105,11 +121,11 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogOptions
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setNameFilter(QtFileFilter(o.filter));
     dialog.setDefaultSuffix(ToQString(o.defaultExtension));
-    if (!o.initialDirectory.empty()) dialog.setDirectory(ToQString(o.initialDirectory));
-    if (!o.fileName.empty()) dialog.selectFile(ToQString(o.fileName));
+    if (!o.initialDirectory.empty()) dialog.setDirectory(PathToQString(o.initialDirectory));
+    if (!o.fileName.empty()) dialog.selectFile(PathToQString(o.fileName));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::string(dialog.selectedFiles().first().toLocal8Bit().constData());
+    return PathFromQString(dialog.selectedFiles().first());
 }
 
 }  // namespace
@@ -123,7 +139,7 @@ std::optional<std::string> QtDialogs::GetSaveFileName(const FileDialogOptions& o
 }
 
 bool QtDialogs::ShowHelp(const std::string& path) {
-    const QString file = QString::fromUtf8(path.c_str());
+    const QString file = PathToQString(path);
     if (!QFileInfo(file).isFile()) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

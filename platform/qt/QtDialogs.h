@@ -28,5 +28,11 @@ QString QtFileFilter(const std::string& overlayFilter);
 // Overlay bytes (Windows-1252 in the file; Latin-1 covers what we ship) to a QString and back.
 QString ToQString(const std::string& bytes);
 std::string FromQString(const QString& text);
+// Overlay text that may carry file names, which are UTF-8 (window captions, menu items, message
+// boxes): read as UTF-8 when it is valid UTF-8 (all ASCII is), else as overlay bytes.
+QString MessageToQString(const std::string& bytes);
+// A file name as the system spells it (UTF-8) and back.
+QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);
 
 }  // namespace platform

@@ -16,4 +16,10 @@ QFont ToQFont(const Font& font) {
     return f;
 }
 
+QFont ToQFontInDots(const Font& font) {
+    QFont f = ToQFont(font);
+    f.setPixelSize(font.height == 0 ? 1 : (font.height < 0 ? -font.height : font.height));
+    return f;
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/TextMeasurer.h"
 
@@ -10,6 +12,9 @@ class cuiToolBar;
 class cuiTree;
 class CloneProgressView;
 class cuiSheet;
+namespace platform {
+class Printers;
+}  // namespace platform
 
 // What the main controller asks of the main window. The Qt window implements it; tests can
 // use the real window offscreen.
@@ -43,6 +48,26 @@ public:
     virtual void FocusAfterOpen(bool grid) { (void)grid; }
     virtual void ShowAbout() {}
     virtual void ShowPortDialog() {}
+    // The debug windows: a new free debug text window, a new EEPROM window, the compare window
+    // with its lines.
+    virtual void ShowDebugText() {}
+    virtual void ShowEepromWindow() {}
+    virtual void ShowCompare(const std::vector<std::string>& lines) { (void)lines; }
+    // The desktop's printers; none where the view cannot print.
+    virtual platform::Printers* Printers() { return nullptr; }
+    // The printing window: a caption, a label and a button that runs cancel. The main window is
+    // disabled while it shows.
+    virtual void ShowPrintingWindow(const std::string& caption, const std::string& label, const std::string& button,
+                                    std::function<void()> cancel) {
+        (void)caption;
+        (void)label;
+        (void)button;
+        (void)cancel;
+    }
+    // Between pages: the printing window paints and takes a press of its button.
+    virtual void ServePrintingWindow() {}
+    // Closes the printing window; the main window is enabled and focused again.
+    virtual void ClosePrintingWindow() {}
     // A sheet shown read-only with an OK button, over the controller's sheet environment.
     virtual void ShowInformation(const std::string& caption, const std::string& recordBase) {
         (void)caption;

@@ -10,7 +10,10 @@
 
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
+#include "platform/SerialPortName.h"
+#include "radclone/app/DebugTools.h"
 #include "radclone/app/MainView.h"
+#include "radclone/app/cuiPrinting.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -20,6 +23,7 @@
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/DataCheck.h"
 #include "radclone/model/SheetFactory.h"
+#include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/EventNumbers.h"
 #include "radclone/sheet/GridControl.h"
 #include "radclone/sheet/cmcCellCapsule.h"
@@ -66,6 +70,7 @@ private:
 
 cuiMain::cuiMain(const Services& services) : s_(services) {
     s_.overlay.SetFileName(s_.programDirectory + "RADCLONE.OVL");
+    segments_.Load(s_.overlay);
     lastDirectory_ = CurrentDirectory();
     task_ = cmcTask::Create(s_.timers);
     task_->SetCallback([this](cmcTask&) { PeriodicTask(); });
@@ -76,9 +81,11 @@ cuiMain::cuiMain(const Services& services) : s_(services) {
         return clonewire::kOk;
     });
     s_.events.Subscribe(&cuiMain::OnEvent, this);
+    printing_ = std::make_unique<cuiPrinting>(*this);
 }
 
 cuiMain::~cuiMain() {
+    printing_.reset();
     CloseSheet();
     tree_.reset();
     s_.events.Unsubscribe(&cuiMain::OnEvent, this);
@@ -143,6 +150,7 @@ datSheetEnv& cuiMain::SheetEnv() {
 }
 
 void cuiMain::DetachView() {
+    printing_->Stop();
     CloseSheet();
     view_ = nullptr;
 }
@@ -171,6 +179,20 @@ void cuiMain::HandleMenuEvent(const cmcEvent& event) {
         case EvNo::ShowAbout:
             if (view_) view_->ShowAbout();
             break;
+        case EvNo::OpenFreeDebug:
+            if (view_) view_->ShowDebugText();
+            break;
+        case EvNo::OpenEepromDebug:
+            if (view_) view_->ShowEepromWindow();
+            break;
+        case EvNo::OpenDebugCompare: {
+            std::vector<std::string> lines = DebugCompare();
+            if (view_) view_->ShowCompare(lines);
+            break;
+        }
+        case EvNo::CopyImageToCompare:
+            SetCompareBase();
+            break;
         case EvNo::ClearMenuItems:
             if (menu_) menu_->ClearUnder(static_cast<int32_t>(event.value2));
             break;
@@ -182,6 +204,16 @@ void cuiMain::HandleMenuEvent(const cmcEvent& event) {
         default:
             break;
     }
+}
+
+std::vector<std::string> cuiMain::DebugCompare() {
+    std::vector<std::string> lines = debugtools::CompareLines(compare_, current_);
+    SetCompareBase();
+    return lines;
+}
+
+void cuiMain::SetCompareBase() {
+    compare_.Assign(current_);
 }
 
 void cuiMain::InitConstants() {
@@ -228,8 +260,12 @@ void cuiMain::BuildUi(MainView& view) {
     if (imageSize_ < mapSize_) platform::Fatal("Self Check Error.\nEEPROM Map is too large.");
     task_->SetInterval(50);
     view_->ShowWindow();
+    // The first sheet comes with the window: the tree's change delay is for a user moving
+    // through the tree, and waiting for it made the start a third of a second slower.
+    treeChange_ = cmcTick();
+    OpenSelectedSheet();
     // A sheet can be named on the command line; the tree opens the others. Its node is selected,
-    // so the tree's pending change does not replace it with the first node's sheet.
+    // so the tree shows where the sheet belongs.
     for (size_t i = 0; i + 1 < arguments_.size(); ++i) {
         if (arguments_[i] == "--sheet" && OpenSheet(arguments_[i + 1]))
             s_.events.SendEventText(EvNo::SelectTreeNode, 0, 0, arguments_[i + 1]);
@@ -348,6 +384,8 @@ bool cuiMain::TrackChanges() {
     if (std::equal(shadow_.begin(), shadow_.end(), current_.Buffer()) &&
         shadow_.size() == static_cast<size_t>(current_.GetSize()))
         return false;
+    const std::string change = debugtools::ChangeLine(shadow_, current_);
+    if (!change.empty()) s_.events.SendEventText(EvNo::DebugText, 0, 0, change);
     undo_.push_back(std::move(shadow_));
     if (undo_.size() > kUndoSteps) undo_.erase(undo_.begin());
     redo_.clear();
@@ -405,8 +443,12 @@ void cuiMain::PeriodicTask() {
         dataCheck_.reset();
         int errors = 0, warnings = 0;
         CheckData(errors, warnings);
+        s_.events.SendEventText(
+            EvNo::DebugText, 0, 0,
+            "Data check: " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
         s_.events.PostEvent(EvNo::EepromDebugRedraw);
     }
+    printing_->Tick();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,11 +551,24 @@ void cuiMain::Exit() {
 }
 
 bool cuiMain::CloseQuery() {
+    if (session_->IsBusy()) {
+        // Asked first; the transfer then ends cleanly (port closed, image as it was) before anything else.
+        if (s_.dialogs.MessageBox(RecordText("GI_Mess_Confirm_CloseWhileCloning"), Text("GI_Sys_AppTitle"),
+                                  MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return false;
+        CloneManager().Cancel();
+    }
     return SaveChangesPrompt(false) != MsgAnswer::Cancel;
 }
 
 void cuiMain::Closed() {
     task_->SetInterval(-1);
+    // All sheets print from the periodic task: what has been printed so far makes the document.
+    printing_->Stop();
+}
+
+void cuiMain::Print(bool all, bool toPdf) {
+    printing_->Print(all, toPdf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -542,6 +597,8 @@ void cuiMain::EnterMakerMode() {
         return;
     maker_ = true;
     RebuildTree();
+    // Maker-only menu items (the Debug menu) appear.
+    s_.events.SendEvent(EvNo::RefreshMenusToolbar);
     if (view_) view_->ShowMakerPanel(Text("GI_StatusPanel_Maker"));
 }
 
@@ -588,6 +645,7 @@ void cuiMain::CloneRead() {
 }
 
 void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
+    if (result.code == clonewire::kCancelled) StatusMessage(Text("GI_Mess_CloneCancelled", 0));
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);
@@ -597,6 +655,16 @@ void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     fileName_.clear();
     UpdateCaption();
     s_.events.SendEvent(EvNo::RebuildChannelTree);
+    // Which radio the bytes came from, and that they are not saved yet.
+    std::string model = Text("GI_AppInd_Model", RadioIdentity().block.size() > 48 ? RadioIdentity().block[48] & 1 : 0);
+    model.erase(0, model.find_first_not_of(' '));
+    const int port = s_.environ.ComPort();
+    StatusMessage(FormatText(Text("GI_Status_CloneRead"),
+                             {CloneManager().DoneBytes(), model, int64_t{port}, platform::SerialPortName(port)}));
+}
+
+void cuiMain::StatusMessage(const std::string& text) {
+    s_.events.SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
 }
 
 void cuiMain::CloneWrite() {

@@ -12,6 +12,7 @@
 #include "radclone/clone/CloneSession.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/model/DataCheck.h"
+#include "radclone/model/Segchar.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
 #include "radclone/sheet/cmcCellObj.h"
@@ -19,6 +20,7 @@
 #include "radclone/sheet/datSheetEnv.h"
 
 class cmcClnFile;
+class cuiPrinting;
 class cuiMenu;
 class cuiToolBar;
 class cuiTree;
@@ -94,9 +96,15 @@ public:
     void CloseSheet();
     // Opens the sheet of the selected tree node (its cell's Enter) unless it is shown already.
     void OpenSelectedSheet();
+    // File > Print: the shown sheet or all sheets of the tree, on a printer or into a PDF file.
+    void Print(bool all, bool toPdf);
+    cuiPrinting& Printing() { return *printing_; }
+    MainView* View() const { return view_; }
     // The commands of the Port and Help menus that open windows.
     void PortDialog();
     void Help();
+    // A normal message in the status bar.
+    void StatusMessage(const std::string& text);
     // Makes a valid port number (1..256) of what the user typed; nothing for anything else.
     static std::optional<int32_t> ParsePortNumber(const std::string& text);
     static constexpr int32_t kMaxPort = 256;
@@ -143,6 +151,13 @@ public:
 
     void SetArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
     const std::vector<std::string>& Arguments() const { return arguments_; }
+
+    // The debug tools: the compare window lists the bytes changed since the compare base and
+    // makes the current image the new base; SetCompareBase only does the latter.
+    std::vector<std::string> DebugCompare();
+    void SetCompareBase();
+    // The segment model the display texts and the pattern editor use.
+    const Segchar& Segments() const { return segments_; }
 
     // --- state -----------------------------------------------------------------------------
     cmcEvMan& Events() { return s_.events; }
@@ -212,6 +227,7 @@ protected:
     std::vector<std::string> arguments_;
 
     cmcEeprom current_, initial_, saved_, compare_;
+    Segchar segments_;
     std::unique_ptr<cmcTick> dataCheck_;
     std::vector<std::string> warningSheets_, errorSheets_;
     std::unique_ptr<CloneSession> session_;
@@ -228,6 +244,7 @@ protected:
     std::vector<std::vector<uint8_t>> undo_, redo_;
     std::vector<uint8_t> shadow_;  // the image as the history last saw it
     cmcTask::Ptr task_;
+    std::unique_ptr<cuiPrinting> printing_;
 
 private:
     static void OnEvent(void* context, const cmcEvent& event);

@@ -1,6 +1,8 @@
 #include "radclone/app/indCellHost.h"
 
+#include "radclone/app/cuiPrinting.h"
 #include "radclone/app/indMain.h"
+#include "radclone/clone/PortText.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
@@ -27,7 +29,7 @@ void indCellHost::CellChanged() {
 }
 
 void indCellHost::StatusMessage(const std::string& text) {
-    main_.Events().SendEventText(EvNo::StatusText, kClWindowText, kClBtnFace, text);
+    main_.StatusMessage(text);
 }
 
 void indCellHost::MessageBox(const std::string& key) {
@@ -48,6 +50,9 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
     } else if (Is(label, "CL_Menu_File_Recent")) {
         std::string path = env.Recent().DisplayText(index, "");
         if (!path.empty()) main_.OpenFile(path);
+    } else if (Is(label, "CL_Menu_File_Print_Current") || Is(label, "CL_Menu_File_Print_All")) {
+        // Index 1: into a PDF file.
+        main_.Print(Is(label, "CL_Menu_File_Print_All"), index == 1);
     } else if (Is(label, "CL_Menu_File_Exit")) {
         main_.Exit();
     } else if (Is(label, "CL_Menu_Port_Com")) {
@@ -77,6 +82,14 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
         main_.PortDialog();
     } else if (Is(label, "CL_Help_Contents")) {
         main_.Help();
+    } else if (Is(label, "CL_Menu_Debug_Window")) {
+        if (index == 0) main_.Events().SendEvent(EvNo::OpenFreeDebug);
+    } else if (Is(label, "CL_Menu_Debug_EeWindow")) {
+        main_.Events().SendEvent(EvNo::OpenEepromDebug);
+    } else if (Is(label, "CL_Menu_Debug_Compare")) {
+        main_.Events().SendEvent(EvNo::OpenDebugCompare);
+    } else if (Is(label, "CL_Menu_Debug_CorrectComp")) {
+        main_.Events().SendEvent(EvNo::CopyImageToCompare);
     } else if (Is(label, "CallSheet")) {
         // The tree follows a sheet opened from a menu.
         if (main_.OpenSheet(sheetName)) main_.Events().SendEventText(EvNo::SelectTreeNode, 0, 0, sheetName);
@@ -88,12 +101,21 @@ int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& captio
     auto checked = [](bool on) { return on ? CellHost::kChecked : 0; };
     if (Is(label, "CL_Model_Lmr")) return checked(main_.ModelType() == 0);
     if (Is(label, "CL_Model_Pmr")) return checked(main_.ModelType() == 1);
-    if (Is(label, "CL_Menu_Port_Com")) return checked(env.ComPort() == index);
+    if (Is(label, "CL_Menu_Port_Com")) {
+        // Which device the number stands for: "Port &1: /dev/ttyUSB0, FT232R USB UART".
+        caption = PortMenuCaption(main_.Overlay(), DescribePort(index));
+        return checked(env.ComPort() == index) | kCaptionReplaced;
+    }
     if (Is(label, "CL_Menu_Port_Usb")) return checked(env.ComPort() > 4);
     if (Is(label, "CL_Menu_Port_SpeedHigh")) return checked(env.ComSpeedHigh() == (index != 0));
     if (Is(label, "CL_Menu_View_ToolBar")) return checked(env.ToolbarVisible());
     if (Is(label, "CL_Menu_View_FontSize")) return checked(env.FontSizePercentage() == index);
     if (Is(label, "CL_PMenu_NoItem")) return kDisabled;
+    // The debug tools are for whoever maintains the sheets: shown in maker mode only.
+    if (Is(label, "CL_Menu_Debug_Window") || Is(label, "CL_Menu_Debug_EeWindow") ||
+        Is(label, "CL_Menu_Debug_Compare") || Is(label, "CL_Menu_Debug_CorrectComp"))
+        return main_.MakerMode() ? 0 : kHidden;
+    if (Is(label, "CL_Menu_File_Print_Current")) return main_.Printing().CanPrintCurrent() ? 0 : kDisabled;
     if (Is(label, "CL_Menu_File_Recent")) {
         std::string shown = env.Recent().DisplayText(index, main_.LastDirectory());
         if (shown.empty()) return kDisabled | (index == 0 ? 0 : kHidden);

@@ -28,6 +28,7 @@ indMain::indMain(const Services& services)
     InitConstants();
     CreateImages();
     activeCell_->SetImages(&current_, &initial_);
+    activeCell_->SetSegments(&segments_);
 }
 
 CellCodec indMain::ModelCodec() {
@@ -48,12 +49,29 @@ void indMain::InitConstants() {
 
 void indMain::BuildUi(MainView& view) {
     cuiMain::BuildUi(view);
-    for (const std::string& arg : arguments_) {
-        std::string lower = arg;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower == kMakerSwitch) EnterMakerMode();
+    for (const std::string& arg : arguments_)
+        if (IsMakerSwitch(arg)) EnterMakerMode();
+    // "radclone FILE", as a file manager starts it: the clone file opens.
+    if (std::string file = FileArgument(arguments_); !file.empty()) OpenFile(file);
+}
+
+bool indMain::IsMakerSwitch(const std::string& arg) {
+    std::string lower = arg;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == kMakerSwitch;
+}
+
+std::string indMain::FileArgument(const std::vector<std::string>& arguments) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--sheet") {
+            ++i;
+            continue;
+        }
+        if (!arg.empty() && arg[0] != '-' && !IsMakerSwitch(arg)) return arg;
     }
+    return {};
 }
 
 void indMain::RebuildTree() {

@@ -42,6 +42,9 @@ public:
     cmcFCache& SelectionLists() { return *lists_; }
 
     static constexpr char kMakerSwitch[] = "/zeltrop";
+    static bool IsMakerSwitch(const std::string& arg);
+    // The clone file named on the command line (the first argument that is no option), or "".
+    static std::string FileArgument(const std::vector<std::string>& arguments);
     static constexpr char kMakerKeyWord[] = "zeltrop";
 
 protected:

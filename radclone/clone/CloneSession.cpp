@@ -22,10 +22,13 @@ void CloneSession::SetLine(const Line& line) {
 
 bool CloneSession::Connect(Completion done, std::function<bool()> next) {
     if (IsBusy()) return false;
-    return man_.Info([this, done = std::move(done), next = std::move(next)](dst_CDrv_Result& r) {
-        if (r.code == clonewire::kOk && next && !next()) r.code = clonewire::kPortOpen;
-        if (r.code != clonewire::kOk || !next) done(r);
-    });
+    const bool transfer = next != nullptr;
+    return man_.Info(
+        [this, done = std::move(done), next = std::move(next)](dst_CDrv_Result& r) {
+            if (r.code == clonewire::kOk && next && !next()) r.code = clonewire::kPortOpen;
+            if (r.code != clonewire::kOk || !next) done(r);
+        },
+        transfer);
 }
 
 bool CloneSession::Info(Completion done) {

@@ -400,6 +400,12 @@ void cmcCloneDrv::StepDrain() {
     if (comm_.PendingOut() == 0) GoTo(kFinish);
 }
 
+void cmcCloneDrv::Cancel() {
+    if (!IsBusy() || !result_) return;
+    result_->code = kCancelled;
+    Finish();
+}
+
 void cmcCloneDrv::Finish() {
     comm_.Close();
     step_ = kIdle;

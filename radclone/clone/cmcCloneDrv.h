@@ -76,6 +76,9 @@ public:
     bool StartRead(const AddressRanges& ranges, Callback callback);
     bool StartWrite(const cmcEeprom& image, const AddressRanges& ranges, Callback callback);
 
+    // Ends a running transfer at once: the port is closed and the callback sees kCancelled.
+    void Cancel();
+
     bool IsBusy() const { return step_ != kIdle; }
     int CurrentStep() const { return step_; }
     int PortNumber() const { return portNumber_; }

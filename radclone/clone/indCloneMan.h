@@ -23,6 +23,12 @@ public:
     // Repaints the bar: done of total data bytes.
     virtual void SetProgress(int64_t done, int64_t total) = 0;
     virtual void CloseProgress() = 0;
+    // What the transfer does now ("Reading from the radio through port 1 (/dev/ttyUSB0)...").
+    virtual void SetActivity(const std::string& text) { (void)text; }
+    // The percentage done and the time left.
+    virtual void SetStatus(const std::string& text) { (void)text; }
+    // What the window's Cancel runs; nullptr while there is nothing to cancel.
+    virtual void SetCancel(std::function<void()> cancel) { (void)cancel; }
 };
 
 // Carries the clone operations of the main controller: prepares the line speed, shows the
@@ -52,28 +58,47 @@ public:
     void SetProgressView(CloneProgressView* view) { view_ = view; }
     // Where failure messages go; the controller's message boxes by default.
     void SetDialogs(platform::Dialogs& dialogs) { dialogs_ = &dialogs; }
+    // The record of the lines that say what to check after a failure; radclone-cli names its
+    // options where the window names its menus.
+    void SetCheckRecord(std::string key) { checkRecord_ = std::move(key); }
 
-    // Refused (false) while a transfer runs.
-    bool Info(Completion completion);
+    // Refused (false) while a transfer runs. With connecting set, the information is the first
+    // part of a read or write: the progress window shows from the start and stays open when the
+    // completion starts the transfer itself.
+    bool Info(Completion completion, bool connecting = false);
     bool Read(const AddressRanges& ranges, Completion completion);
     bool Write(const cmcEeprom& image, const AddressRanges& ranges, Completion completion);
     bool IsBusy() const { return driver_.IsBusy(); }
+    // Ends the running transfer: port closed, completion with kCancelled; nothing else changes.
+    void Cancel();
 
     int64_t ExpectedBytes() const { return expectedBytes_; }
     int64_t DoneBytes() const { return driver_.DataBytes(); }
     cmcCloneDrv& Driver() { return driver_; }
 
-    // The message of a failed transfer; empty for code 0. portReason is added below the head
-    // line of code 2 when the system told why the port would not open.
+    // What a failure message says besides its code.
+    struct FailureContext {
+        int port = 1;
+        std::string device;      // the device the port led to: named when the radio did not answer
+        std::string portReason;  // why the port would not open (code 2), one line
+        std::string checkRecord = "GI_Mess_CloneErr_Check";
+        bool partialWrite = false;  // a write that failed after data went out
+    };
+    // The message of a failed transfer; empty for code 0.
+    static std::string FailureText(cmcGTex& overlay, int code, const FailureContext& context);
     static std::string FailureText(cmcGTex& overlay, int code, int port, const std::string& portReason = {});
+    // "42 % - about 12 s left": the percentage, and the time left once it can be told.
+    static std::string ProgressText(cmcGTex& overlay, int64_t done, int64_t total, uint32_t elapsedMs);
     // Sets the driver up to switch the radio and the line to the normal or high speed.
     static void PrepareSpeed(cmcCloneDrv& driver, int port, bool high);
     // Lit blocks of the progress bar.
     static int LitBlocks(int64_t done, int64_t total);
 
 private:
-    bool Started(bool started, bool showProgress, Completion completion);
+    bool Started(bool started, uint8_t kind, bool showProgress, Completion completion);
     void OnDriverDone(dst_CDrv_Result& result);
+    void ShowFailure(const dst_CDrv_Result& result);
+    void CloseProgress();
     void Repaint();
 
     cmcCloneDrv driver_;
@@ -82,6 +107,9 @@ private:
     platform::Dialogs* dialogs_;
     CloneProgressView* view_ = nullptr;
     bool progressShown_ = false;
+    bool connecting_ = false;
+    uint32_t dataStart_ = 0;  // tick count when the read or write itself began
+    std::string checkRecord_ = "GI_Mess_CloneErr_Check";
     int port_ = 1;
     bool high_ = false;
     int64_t expectedBytes_ = 0;

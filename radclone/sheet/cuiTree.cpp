@@ -81,6 +81,14 @@ void cuiTree::ForEach(const std::function<void(Node&)>& visit) const {
     walk(roots_);
 }
 
+std::vector<std::string> cuiTree::SheetDescriptors() const {
+    std::vector<std::string> list;
+    ForEach([&](Node& n) {
+        if (n.capsule->subText && !n.capsule->subText->empty()) list.push_back(*n.capsule->subText);
+    });
+    return list;
+}
+
 cuiTree::Node* cuiTree::FindByDescriptor(const std::string& text) const {
     Node* found = nullptr;
     ForEach([&](Node& n) {

@@ -67,6 +67,8 @@ public:
     void ShowMarks(const std::vector<std::string>& warnings, const std::vector<std::string>& errors);
     // Every node in view order.
     void ForEach(const std::function<void(Node&)>& visit) const;
+    // The descriptors of the nodes that open a sheet, in view order (collapsed nodes included).
+    std::vector<std::string> SheetDescriptors() const;
 
     // The window side listens for structure, node and selection changes; the controller listens for
     // selection changes too.

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
 #include "radclone/app/cuiMain.h"
+#include "radclone/clone/PortText.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/sheet/cuiSheet.h"
 #include "radclone/ui/ProgramIcons.h"
@@ -30,16 +31,16 @@ QRect WorkAreaOf(const QWidget* owner) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
-void PlaceOver(QDialog& dialog, QWidget* owner) {
-    const QRect ownerRect = owner ? owner->frameGeometry() : WorkAreaOf(nullptr);
-    dialog.move(PlaceDialog(ownerRect, dialog.frameGeometry().size(), WorkAreaOf(owner)));
-}
-
 QString WithoutAccelerators(const std::string& text) {
     return ToQString(text);  // QLabel shows '&' as it is
 }
 
 }  // namespace
+
+void PlaceOver(QWidget& window, QWidget* owner) {
+    const QRect ownerRect = owner ? owner->frameGeometry() : WorkAreaOf(nullptr);
+    window.move(PlaceDialog(ownerRect, window.frameGeometry().size(), WorkAreaOf(owner)));
+}
 
 QPoint PlaceDialog(const QRect& owner, const QSize& size, const QRect& work) {
     int left = owner.left() + (owner.width() - size.width()) / 2;
@@ -72,6 +73,13 @@ PortDialog::PortDialog(cmcGTex& overlay, platform::Dialogs& dialogs, int32_t por
     edit_->setFixedWidth(fm.horizontalAdvance(QStringLiteral("255WWWW")));
     edit_->move(notice->x() + 2 * w, notice->geometry().bottom() + 1 + textHeight / 2);
     edit_->selectAll();
+    // Beside the number: the device it stands for, as the user types.
+    device_ = new QLabel(this);
+    device_->setTextFormat(Qt::PlainText);
+    device_->move(edit_->geometry().right() + 1 + w, edit_->y());
+    device_->setFixedSize(notice->geometry().right() - device_->x(), edit_->sizeHint().height());
+    connect(edit_, &QLineEdit::textChanged, this, &PortDialog::ShowDevice);
+    ShowDevice();
 
     const int buttonWidth = fm.horizontalAdvance(ToQString(overlay_.GetText("GI_AppInd_Opt_ComSel_SizeOfButtons")));
     const int buttonHeight = 2 * textHeight;
@@ -88,6 +96,15 @@ PortDialog::PortDialog(cmcGTex& overlay, platform::Dialogs& dialogs, int32_t por
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     edit_->setFocus();
     PlaceOver(*this, owner);
+}
+
+void PortDialog::ShowDevice() {
+    const auto n = cuiMain::ParsePortNumber(edit_->text().toStdString());
+    const std::string text =
+        n ? PortDeviceSentence(overlay_, DescribePort(*n)) : overlay_.GetText("GI_AppInd_Opt_ComSel_Device", 3);
+    const QString shown = ToQString(text);
+    device_->setText(device_->fontMetrics().elidedText(shown, Qt::ElideMiddle, device_->width()));
+    device_->setToolTip(shown);
 }
 
 void PortDialog::Ok() {

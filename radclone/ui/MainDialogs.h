@@ -18,6 +18,8 @@ class Dialogs;
 // A dialog's place: centred over its owner, then pulled into the work area (right, left, bottom,
 // top, in that order).
 QPoint PlaceDialog(const QRect& owner, const QSize& size, const QRect& workArea);
+// Places a window so, over its owner (or the middle of the work area without one).
+void PlaceOver(QWidget& window, QWidget* owner);
 
 // The port selection dialog: a port number from 1 to 256; anything else is refused with a message.
 class PortDialog final : public QDialog {
@@ -25,16 +27,20 @@ public:
     PortDialog(cmcGTex& overlay, platform::Dialogs& dialogs, int32_t port, QWidget* owner);
     int32_t Port() const { return port_; }
     QLineEdit* Edit() const { return edit_; }
+    QLabel* DeviceLabel() const { return device_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
 
 private:
     void Ok();
+    // Tells which device the typed number stands for.
+    void ShowDevice();
 
     cmcGTex& overlay_;
     platform::Dialogs& dialogs_;
     int32_t port_;
     QLineEdit* edit_ = nullptr;
+    QLabel* device_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

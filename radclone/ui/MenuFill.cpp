@@ -13,7 +13,7 @@ void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items, const std::funct
             target->addSeparator();
             continue;
         }
-        QString caption = platform::ToQString(item.caption);
+        QString caption = platform::MessageToQString(item.caption);
         if (!item.children.empty()) {
             QMenu* sub = target->addMenu(caption);
             sub->setEnabled(item.enabled);

@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtFont.h"
+#include "platform/qt/QtPrinters.h"
 #include "radclone/app/cuiMain.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
@@ -27,8 +30,10 @@
 #include "radclone/sheet/cuiTree.h"
 #include "radclone/ui/CellPopupWindows.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/DebugWindows.h"
 #include "radclone/ui/MainDialogs.h"
 #include "radclone/ui/MenuFill.h"
+#include "radclone/ui/PrintingWindow.h"
 #include "radclone/ui/ProgramIcons.h"
 #include "radclone/ui/SheetView.h"
 #include "radclone/ui/TreeView.h"
@@ -61,12 +66,21 @@ QLabel* MakeKeyHint(const std::string& text, QWidget* parent) {
 }  // namespace
 
 TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
-               const platform::Screen& screen)
+               const platform::Screen& screen, platform::Printers* printers)
     : controller_(controller),
       environ_(environ),
       overlay_(overlay),
       events_(events),
-      popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)) {
+      screen_(screen),
+      popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)),
+      printers_(printers) {
+    popups_->SetSegments(&controller_.Segments());
+    if (!printers_) {
+        auto own = std::make_unique<platform::QtPrinters>(overlay_.GetText("GI_Sys_AppTitle"));
+        own->SetOwner(this);
+        printers_ = own.get();
+        ownPrinters_ = std::move(own);
+    }
     SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
     setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
@@ -91,8 +105,14 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
     popups_->CloseAll();
     delete sheetView_;
     sheetView_ = nullptr;
-    keyHint_->setVisible(sheet == nullptr);
-    if (!sheet) return;
+    if (!sheet) {
+        // On the next turn of the loop: a sheet that follows at once (as at start-up) needs no hint.
+        QTimer::singleShot(0, this, [this] {
+            if (!sheetView_) ShowKeyHint();
+        });
+        return;
+    }
+    if (keyHint_) keyHint_->hide();
     if (sheetImages_.empty()) {
         for (int i = 0; i < programicons::kTreeImages; ++i)
             sheetImages_.push_back(programicons::TreeIcon(i).pixmap(QSize(16, 16), devicePixelRatioF()));
@@ -100,6 +120,16 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
     sheetView_ = new SheetView(*sheet, &sheetImages_, sheetPanel_);
     static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
     sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
+}
+
+// While no sheet is shown, the panel tells what can be done from the keyboard. Made when first
+// needed: laying out its rich text cost a fifth of the start-up, and a sheet shows at start.
+void TForm1::ShowKeyHint() {
+    if (!keyHint_) {
+        keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
+        static_cast<QVBoxLayout*>(sheetPanel_->layout())->insertWidget(0, keyHint_, 0, Qt::AlignCenter);
+    }
+    keyHint_->show();
 }
 
 void TForm1::FocusAfterOpen(bool grid) {
@@ -177,7 +207,11 @@ void TForm1::RefreshMenus() {
     const cuiSheet* sheet = controller_.CurrentSheet();
     const cmcCellCapsule* context = sheet ? &sheet->CapsuleAt(sheet->Col(), sheet->Row()) : nullptr;
     menu_->Refresh(controller_.ModelCodec(), menu_, context);
-    for (size_t i = 0; i < topMenus_.size(); ++i) RefillMenu(static_cast<int>(i));
+    for (size_t i = 0; i < topMenus_.size(); ++i) {
+        // A hidden top-level item (the Debug menu outside maker mode) leaves the menu bar.
+        topMenus_[i]->menuAction()->setVisible(menu_->Items()[i].visible);
+        RefillMenu(static_cast<int>(i));
+    }
 }
 
 void TForm1::RefillMenu(int index) {
@@ -246,6 +280,48 @@ void TForm1::ShowInformation(const std::string& caption, const std::string& reco
     dialog->open();
 }
 
+void TForm1::ShowDebugText() {
+    auto* window = new cuiDebugWin(events_, this);
+    window->show();
+}
+
+void TForm1::ShowEepromWindow() {
+    auto* window = new cuiEeDebugWin(controller_, overlay_, measurer_, screen_.Height(), this);
+    window->show();
+}
+
+void TForm1::ShowCompare(const std::vector<std::string>& lines) {
+    const QRect over(treePanel_->mapToGlobal(QPoint(0, 0)), treePanel_->size());
+    auto* window = new DebugCompareWindow(lines, over, this);
+    window->open();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+void TForm1::ShowPrintingWindow(const std::string& caption, const std::string& label, const std::string& button,
+                                std::function<void()> cancel) {
+    ClosePrintingWindow();
+    printingWindow_ = new PrintingWindow(this, caption, label, button, std::move(cancel));
+    printingWindow_->show();
+    printingWindow_->activateWindow();
+    // A short while for the window to paint before the printing takes the thread.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (waited.elapsed() < 10);
+}
+
+void TForm1::ServePrintingWindow() {
+    if (printingWindow_) QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TForm1::ClosePrintingWindow() {
+    delete printingWindow_;
+    printingWindow_ = nullptr;
+}
+
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.
 void TForm1::PlaceWindow(const platform::Screen& screen) {
     platform::Rect work = screen.WorkArea();
@@ -267,11 +343,8 @@ void TForm1::BuildPanels() {
     auto* treeLayout = new QVBoxLayout(treePanel_);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     sheetPanel_ = MakePanel(splitter_);
-    // Until a sheet is shown, the panel tells what can be done from the keyboard.
     auto* layout = new QVBoxLayout(sheetPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
-    keyHint_ = MakeKeyHint(overlay_.GetRecordText("GI_Form_Main_Hint"), sheetPanel_);
-    layout->addWidget(keyHint_, 0, Qt::AlignCenter);
     splitter_->addWidget(treePanel_);
     splitter_->addWidget(sheetPanel_);
     splitter_->setStretchFactor(0, 0);
@@ -283,8 +356,7 @@ void TForm1::BuildPanels() {
     messagePanel_ = new QLabel(this);
     messagePanel_->setMinimumWidth(100);
     messagePanel_->setAutoFillBackground(true);
-    statusBar()->addWidget(messagePanel_, 1);
-    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(messagePanel_, 1);  // the bar has its size grip by default
 }
 
 void TForm1::AddCommands() {
@@ -301,8 +373,9 @@ void TForm1::AddCommands() {
 }
 
 void TForm1::SetCaption(const std::string& caption) {
-    setWindowTitle(ToQString(caption));
-    QApplication::setApplicationName(ToQString(caption));
+    // The caption holds the file's name, which is UTF-8.
+    setWindowTitle(platform::MessageToQString(caption));
+    QApplication::setApplicationName(platform::MessageToQString(caption));
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -363,7 +436,11 @@ void TForm1::OnEvent(void* context, const cmcEvent& event) {
             self->ShowStatus(event);
             break;
         case EvNo::MenusReread:
-            self->RefreshMenus();
+            // A menu item being chosen returns the focus to the sheet, whose refresh comes here
+            // before the item's action runs: rebuilding now would drop the choice. Menus are
+            // refreshed again whenever they open.
+            QMetaObject::invokeMethod(
+                self, [self] { self->RefreshMenus(); }, Qt::QueuedConnection);
             break;
         case EvNo::ToolbarReread:
             self->RefreshToolBar();
@@ -388,6 +465,8 @@ void TForm1::ShowStatus(const cmcEvent& event) {
 }
 
 CloneProgressView* TForm1::CloneProgress() {
-    if (!cloneProgress_) cloneProgress_ = new CloneProgressWindow(this);
+    if (!cloneProgress_)
+        cloneProgress_ = new CloneProgressWindow(
+            {overlay_.GetText("GI_Progress_Texts", 0), overlay_.GetText("GI_Progress_Texts", 7)}, this);
     return cloneProgress_;
 }

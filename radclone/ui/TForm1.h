@@ -10,6 +10,7 @@
 #include "radclone/sheet/cmcEvent.h"
 
 class CloneProgressWindow;
+class PrintingWindow;
 class SheetView;
 class CellPopupWindows;
 class QFrame;
@@ -26,15 +27,17 @@ class cmcGTex;
 class cuiMain;
 class indEnviron;
 namespace platform {
+class Printers;
 class Screen;
-}
+}  // namespace platform
 
 // The main window: tree panel on the left, sheet panel on the right, status bar below. It
 // forwards commands to the controller and shows what the controller says.
 class TForm1 final : public QMainWindow, public MainView {
 public:
-    TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events,
-           const platform::Screen& screen);
+    // printers: the desktop's (Qt's own when none is given).
+    TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEvMan& events, const platform::Screen& screen,
+           platform::Printers* printers = nullptr);
     ~TForm1() override;
 
     void SetCaption(const std::string& caption) override;
@@ -56,6 +59,15 @@ public:
     void ShowAbout() override;
     void ShowPortDialog() override;
     void ShowInformation(const std::string& caption, const std::string& recordBase) override;
+    void ShowDebugText() override;
+    void ShowEepromWindow() override;
+    void ShowCompare(const std::vector<std::string>& lines) override;
+    platform::Printers* Printers() override { return printers_; }
+    void ShowPrintingWindow(const std::string& caption, const std::string& label, const std::string& button,
+                            std::function<void()> cancel) override;
+    void ServePrintingWindow() override;
+    void ClosePrintingWindow() override;
+    PrintingWindow* PrintingWidget() const { return printingWindow_; }
     TreeView* Tree() const { return treeView_; }
     QToolBar* ToolBar() const { return toolBar_; }
     // The Qt menu of a top-level item of the main menu, by position.
@@ -79,6 +91,7 @@ protected:
 private:
     void PlaceWindow(const platform::Screen& screen);
     void BuildPanels();
+    void ShowKeyHint();
     void AddCommands();
     static void OnEvent(void* context, const cmcEvent& event);
     void ShowStatus(const cmcEvent& event);
@@ -90,6 +103,7 @@ private:
     indEnviron& environ_;
     cmcGTex& overlay_;
     cmcEvMan& events_;
+    const platform::Screen& screen_;
     QSplitter* splitter_ = nullptr;
     QFrame* treePanel_ = nullptr;
     QFrame* sheetPanel_ = nullptr;
@@ -108,5 +122,8 @@ private:
     std::vector<QPixmap> sheetImages_;
     platform::QtTextMeasurer measurer_;
     std::unique_ptr<CellPopupWindows> popups_;
+    std::unique_ptr<platform::Printers> ownPrinters_;
+    platform::Printers* printers_ = nullptr;
+    PrintingWindow* printingWindow_ = nullptr;
     bool closed_ = false;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -173,4 +174,35 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstGoesAwayEvenByKill) {
     EXPECT_TRUE(SingleInstance(name).IsFirst());
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// The first copy's mailbox: later starts hand over their message; a socket left behind by a
+// copy that died is replaced; another user cannot reach it; without a first copy, sending fails.
+TEST(InstanceMailbox, LaterStartsHandTheirMessageToTheFirstCopy) {
+    TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string name = "Vexa VC-6600LX #11 APP Exclusive Mutex";
+    EXPECT_FALSE(InstanceMailbox::Send(name, "/tmp/a.cln"));
+    std::ofstream(InstanceMailbox::SocketPath(name)) << "left behind";
+    {
+        InstanceMailbox box(name);
+        ASSERT_GE(box.Descriptor(), 0);
+        EXPECT_FALSE(box.Take());  // nothing waits
+        const std::string file = "/home/me/Fünkgerät 無線機.cln";
+        EXPECT_TRUE(InstanceMailbox::Send(name, file));
+        EXPECT_TRUE(InstanceMailbox::Send(name, ""));  // only come to the front
+        EXPECT_EQ(box.Take(), file);
+        EXPECT_EQ(box.Take(), "");
+        EXPECT_FALSE(box.Take());
+        struct stat st {};
+        ASSERT_EQ(::stat(InstanceMailbox::SocketPath(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, 0u);  // this user's only
+        ASSERT_EQ(::chmod(runtime.Path().c_str(), 0755), 0);
+        EXPECT_EQ(
+            testing_support::AsUnprivilegedUser([&] { return InstanceMailbox::Send(name, "/etc/shadow") ? 1 : 0; }),
+            ::getuid() == 0 ? 0 : 1);
+        if (::getuid() == 0) EXPECT_FALSE(box.Take());
+    }
+    EXPECT_FALSE(std::filesystem::exists(InstanceMailbox::SocketPath(name)));
+    EXPECT_FALSE(InstanceMailbox::Send(name, "/tmp/a.cln"));
 }

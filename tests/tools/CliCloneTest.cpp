@@ -13,6 +13,7 @@
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
+#include "radclone/core/TextFormat.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
@@ -189,6 +190,7 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
         {"incompatible", {"read", "-o", kept}, 14},
         {"wrong-count", {"read", "-o", kept}, 7},
         {"refuse-write", {"write", radio}, 10},
+        {"no-answer", {"info"}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -198,13 +200,25 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
         argv.insert(argv.end(), {"--device", sim.Device()});
         auto r = RunProcess(argv);
         EXPECT_EQ(r.exitCode, c.code);
-        EXPECT_EQ(r.err, indCloneMan::FailureText(overlay, c.code, 1) + "\n");
+        // radclone's message, with the lines to check naming the tool's options, not the window's menus.
+        indCloneMan::FailureContext context;
+        context.device = sim.Device();
+        context.checkRecord = "GI_Cli_CloneErr_Check";
+        context.partialWrite = c.command[0] == "write";
+        EXPECT_EQ(r.err, indCloneMan::FailureText(overlay, c.code, context) + "\n");
+        EXPECT_EQ(r.err.find(" menu"), std::string::npos);
+        if (c.code == 5) {
+            EXPECT_NE(r.err.find("(" + sim.Device() + ")"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("--port"), std::string::npos) << r.err;
+        }
         EXPECT_EQ(ReadFile(kept), "an older file\n");
     }
     auto r = RunProcess({kCli, "info", "--device", dir.File("no-such-tty")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(
-        r.err.rfind("The serial port 1 could not be opened.\n(" + dir.File("no-such-tty") + ": no such device", 0), 0u)
+    EXPECT_EQ(r.err.rfind("The serial port 1 could not be opened.\n" +
+                              FormatText(overlay.GetText("GI_Mess_PortProblem", 0), {dir.File("no-such-tty")}),
+                          0),
+              0u)
         << r.err;
     // A clone file that cannot be written is found out before the radio is asked for anything.
     const std::string fifo = dir.File("fifo"), toNull = dir.File("to-null");

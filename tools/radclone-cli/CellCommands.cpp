@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Dialogs.h"
+#include "platform/ManualTimerService.h"
 #include "platform/TextMeasurer.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -19,48 +20,15 @@
 #include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellParser.h"
+#include "radclone/sheet/cmcEvMan.h"
 #include "radclone/sheet/cmcFCache.h"
+#include "radclone/sheet/cuiTree.h"
 #include "tools/radclone-cli/CliHost.h"
 #include "tools/radclone-cli/CloneCommands.h"
 
 namespace {
 
-// The sheets of the navigation tree of the model type; without a tree in the overlay, the sheets
-// it defines.
-std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
-    std::vector<std::string> list;
-    auto add = [&list](const std::string& d) {
-        if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
-    };
-    const std::string body =
-        ctx.overlay.Contains("GI_Tree_Main") ? ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0) + "_Body" : "";
-    if (!body.empty() && ctx.overlay.Contains(body)) {
-        cmcCellParser parser(ctx.overlay);
-        for (int n = 0;; ++n) {
-            std::string line = ctx.overlay.GetText(body, n);
-            if (!line.empty() && line[0] == '#') break;
-            size_t plus = line.find('+');
-            if (plus == std::string::npos) continue;
-            cmcCellCapsule capsule;
-            parser.ParseCellText(capsule, std::string_view(line).substr(plus + 1), nullptr, nullptr);
-            if (capsule.subText && !capsule.subText->empty()) add(*capsule.subText);
-        }
-    }
-    const std::string bankBase = pmr ? "GI_Sheet_Mch_Pmr" : "GI_Sheet_Mch_Lmr";
-    if (ctx.overlay.Contains(bankBase + "_Cells")) {
-        for (int bank = 0; bank < memmap::kBanks; ++bank)
-            add("[St_ChBank]" + bankBase + ",Bank " + std::to_string(bank));
-    }
-    if (ctx.overlay.Contains("GI_Sheet_Common_Cells")) add("[St_Common]GI_Sheet_Common");
-    return list;
-}
-
-struct OpenedSheet {
-    cmcEeprom image;
-    std::unique_ptr<CliHost> host;
-    std::unique_ptr<cmcFCache> lists;
-    std::unique_ptr<indActiveCell> cells;
-    datSheetEnv env;
+struct OpenedSheet : CliSheetData {
     platform::FixedWidthTextMeasurer measurer;
     std::unique_ptr<cuiSheet> sheet;
 };
@@ -68,24 +36,8 @@ struct OpenedSheet {
 // Loads FILE (or the blank LMR image) and lays out the sheet over it; a result code on failure.
 int OpenSheet(SheetCliContext& ctx, const std::string& command, const std::string& descriptor, const std::string* file,
               OpenedSheet& o) {
-    // The descriptor is judged before the file is read.
-    if (std::string problem = SheetDescriptorProblem(descriptor, ctx.overlay); !problem.empty())
-        return UsageError(command, problem + "; 'radclone-cli sheets [FILE]' lists the sheets");
-    o.image.SetSize(model::kImageSize);
-    if (file) {
-        int code = ctx.open(*file, o.image);
-        if (code != cmcClnFile::kOk) return code;
-    } else {
-        ctx.loadStart(o.image);
-    }
-    const bool pmr = model::ModelTypeOf(o.image) == 1;
-    o.host = std::make_unique<CliHost>(o.image);
-    o.lists = std::make_unique<cmcFCache>(ctx.overlay);
-    o.cells = std::make_unique<indActiveCell>(ctx.overlay, *o.lists, *o.host);
-    o.cells->SetImages(&o.image, nullptr);
-    o.env.image = &o.image;
-    o.env.pmrSelected = pmr;
-    o.env.codec = o.cells->AsCodec();
+    if (int code = CheckDescriptor(ctx, command, descriptor); code != 0) return code;
+    if (int code = LoadSheetData(ctx, file, o); code != cmcClnFile::kOk) return code;
     o.sheet = CreateSheet(descriptor, ctx.overlay, o.measurer, o.env);
     o.sheet->Build();
     return 0;
@@ -136,6 +88,45 @@ bool FindCell(const cuiSheet& sheet, const std::vector<std::string>& args, size_
 
 }  // namespace
 
+CliSheetData::CliSheetData() = default;
+CliSheetData::~CliSheetData() = default;
+
+int CheckDescriptor(SheetCliContext& ctx, const std::string& command, const std::string& descriptor) {
+    if (std::string problem = SheetDescriptorProblem(descriptor, ctx.overlay); !problem.empty())
+        return UsageError(command, problem + "; 'radclone-cli sheets [FILE]' lists the sheets");
+    return 0;
+}
+
+int LoadSheetData(SheetCliContext& ctx, const std::string* file, CliSheetData& data) {
+    data.image.SetSize(model::kImageSize);
+    if (file) {
+        int code = ctx.open(*file, data.image);
+        if (code != cmcClnFile::kOk) return code;
+    } else {
+        ctx.loadStart(data.image);
+    }
+    data.host = std::make_unique<CliHost>(data.image);
+    data.lists = std::make_unique<cmcFCache>(ctx.overlay);
+    data.cells = std::make_unique<indActiveCell>(ctx.overlay, *data.lists, *data.host);
+    data.cells->SetImages(&data.image, nullptr);
+    data.env.image = &data.image;
+    data.env.pmrSelected = data.Pmr();
+    data.env.codec = data.cells->AsCodec();
+    return cmcClnFile::kOk;
+}
+
+bool CliSheetData::Pmr() const {
+    return model::ModelTypeOf(image) == 1;
+}
+
+std::vector<std::string> TreeSheets(SheetCliContext& ctx, bool pmr) {
+    platform::ManualTimerService timers(0, false);
+    cmcEvMan events(timers);
+    cuiTree tree(ctx.overlay, ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0), events);
+    tree.Build();
+    return tree.SheetDescriptors();
+}
+
 int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() > 1) return UsageError("sheets", "expects at most one FILE");
     cmcEeprom image;
@@ -146,7 +137,7 @@ int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     } else {
         ctx.loadStart(image);
     }
-    for (const std::string& d : SheetDescriptors(ctx, model::ModelTypeOf(image) == 1)) std::printf("%s\n", d.c_str());
+    for (const std::string& d : TreeSheets(ctx, model::ModelTypeOf(image) == 1)) std::printf("%s\n", d.c_str());
     return 0;
 }
 

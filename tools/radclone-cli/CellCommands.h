@@ -1,11 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "radclone/core/cmcEeprom.h"
+#include "radclone/sheet/datSheetEnv.h"
+
 class cmcGTex;
-class cmcEeprom;
+class cmcFCache;
+class indActiveCell;
+class CliHost;
 namespace platform {
 class Dialogs;
 }
@@ -21,6 +27,25 @@ struct SheetCliContext {
     // What radclone does to the image before it saves it.
     std::function<void(cmcEeprom& image)> prepare;
 };
+
+// A clone file's image (or the blank LMR image) with the codecs sheets over it use.
+struct CliSheetData {
+    CliSheetData();
+    ~CliSheetData();
+    bool Pmr() const;
+    cmcEeprom image;
+    std::unique_ptr<CliHost> host;
+    std::unique_ptr<cmcFCache> lists;
+    std::unique_ptr<indActiveCell> cells;
+    datSheetEnv env;
+};
+
+// 0 when the descriptor names a sheet, else the usage error (printed).
+int CheckDescriptor(SheetCliContext& ctx, const std::string& command, const std::string& descriptor);
+// Loads FILE as File > Open does (or the blank LMR image without one); the clone-file code.
+int LoadSheetData(SheetCliContext& ctx, const std::string* file, CliSheetData& data);
+// The sheets of the navigation tree of a model type, in tree order.
+std::vector<std::string> TreeSheets(SheetCliContext& ctx, bool pmr);
 
 int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args);
 int SheetCommand(SheetCliContext& ctx, const std::vector<std::string>& args);

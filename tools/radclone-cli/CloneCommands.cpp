@@ -258,6 +258,7 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
     QCoreApplication app(argc, argv);
     platform::QtTimerService timers;
     CloneSession session(timers, ctx.overlay, ctx.dialogs);
+    session.Manager().SetCheckRecord("GI_Cli_CloneErr_Check");
     TerminalProgress progress;
     if (isatty(STDERR_FILENO)) session.Manager().SetProgressView(&progress);
     session.SetLine({port, o.high, model::kModelWord1, model::kImageSize});

@@ -26,6 +26,7 @@
 #include "radclone/sheet/SheetText.h"
 #include "tools/radclone-cli/CellCommands.h"
 #include "tools/radclone-cli/CloneCommands.h"
+#include "tools/radclone-cli/PrintCommand.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ const char kUsage[] =
     "                 as radclone saves, and print the cell's new value. A value the cell does\n"
     "                 not take (no number, out of range, off the channel raster, unchanged)\n"
     "                 exits with 1 and the reason, and leaves the file as it was.\n"
+    "                 Display texts (names, the opening text) are read and written in the\n"
+    "                 escape notation: '%%' for '%', '%10' to '%1F' for the custom characters,\n"
+    "                 '%XX' for any other byte outside 32..126.\n"
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
     "  read --port N | --device PATH [--high-speed] [--raw] -o FILE\n"
@@ -76,6 +80,12 @@ const char kUsage[] =
     "                 file cannot be used or written. --device PATH stands for a port (e.g. radiosim).\n"
     "                 Port N (1-256) is /dev/ttyUSB<N-1>, ttyACM<N-1> or ttyS<N-1>, whichever\n"
     "                 exists, or the path in the environment variable RADCLONE_COM<N>.\n"
+    "  print FILE -o OUT.pdf [--sheet DESCRIPTOR]\n"
+    "                 Print the sheet DESCRIPTOR of the clone file FILE, or every sheet of the\n"
+    "                 tree in tree order, as radclone prints them, into the PDF file OUT.pdf\n"
+    "                 (A4). Prints each sheet with its page count. Needs no display. A FILE that\n"
+    "                 does not open exits with the codes of check; OUT.pdf that cannot be\n"
+    "                 written exits with 2; nothing to print (a bank without channels) with 1.\n"
     "  blank lmr|pmr -o FILE|-\n"
     "                 Write the blank programming of the LMR or PMR model type as the clone file\n"
     "                 FILE: the initial images radclone starts from are made this way.\n"
@@ -190,6 +200,7 @@ int main(int argc, char** argv) {
     if (command == "sheet") return SheetCommand(sheets, args);
     if (command == "get") return GetCommand(sheets, args);
     if (command == "set") return SetCommand(sheets, args);
+    if (command == "print") return PrintCommand(sheets, args, argc, argv);
     if (command == "blank") return Blank(g, args);
     if (command == "info" || command == "read" || command == "write") {
         CliContext ctx{g.overlay, g.dialogs, [&g](cmcEeprom& image) { LoadStartImage(g, image); },

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
+
+#include "platform/SerialDevice.h"
+#include "radclone/core/TextFormat.h"
 #include "tests/radclone/clone/CloneRig.h"
 
 using radiosim::Fault;
@@ -24,6 +28,12 @@ bool SameRange(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int
 
 class RecordingView final : public CloneProgressView {
 public:
+    void SetActivity(const std::string& text) override { activity = text; }
+    void SetStatus(const std::string& text) override { status = text; }
+    void SetCancel(std::function<void()> c) override { cancel = std::move(c); }
+    std::string activity, status;
+    std::function<void()> cancel;
+
     void ShowProgress() override { ++shown; }
     void SetProgress(int64_t done, int64_t total) override {
         ++paints;
@@ -174,7 +184,15 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         EXPECT_EQ(rig.outcome.code, c.code);
         ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
         const auto& box = rig.dialogs.Boxes()[0];
-        EXPECT_EQ(box.text, indCloneMan::FailureText(rig.overlay, c.code, CloneRig::kPort));
+        // A radio that did not answer is named by the device it was called through; a write that
+        // failed after data went out says the radio may hold part of it.
+        indCloneMan::FailureContext context;
+        context.port = CloneRig::kPort;
+        context.device = rig.sim.DevicePath();
+        context.partialWrite = c.op == kWrite;
+        EXPECT_EQ(box.text, indCloneMan::FailureText(rig.overlay, c.code, context));
+        if (c.code == clonewire::kTimeout)
+            EXPECT_NE(box.text.find("port 7 (" + rig.sim.DevicePath() + ")"), std::string::npos) << box.text;
         EXPECT_EQ(box.caption, rig.overlay.GetText("GI_Sys_AppTitle"));
         EXPECT_EQ(box.icon, platform::MsgIcon::Error);
         if (c.op == kWritePastEnd) {
@@ -191,9 +209,80 @@ TEST(CloneTransfer, PortThatCannotOpenEndsWithCode2AndSaysWhy) {
     EXPECT_EQ(rig.outcome.code, 2);
     ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
     const std::string& text = rig.dialogs.Boxes()[0].text;
-    EXPECT_EQ(text.rfind("The serial port 7 could not be opened.\n(/nonexistent/ttyRADIO: no such device", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("The serial port 7 could not be opened.\n" +
+                       FormatText(rig.overlay.GetText("GI_Mess_PortProblem", 0), {"/nonexistent/ttyRADIO"}) + "\n\n",
+                   0),
+        0u)
         << text;
     EXPECT_NE(text.find(rig.overlay.GetText("GI_Mess_CloneErr_Check", 3)), std::string::npos);
+}
+
+// Cancel, as the progress window offers it: the port is closed at once and the completion sees
+// kCancelled; a read changes nothing and needs no box, a write warns that the radio may hold part
+// of the data.
+TEST(CloneTransfer, CancelEndsTheTransferAndClosesThePort) {
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        CloneRig rig(SimWith(CloneRig::SampleImage()));
+        RecordingView view;
+        rig.man.SetProgressView(&view);
+        if (write)
+            rig.WriteImage(kNormalWrite);
+        else
+            rig.ReadAll();
+        EXPECT_EQ(view.activity,
+                  FormatText(rig.overlay.GetText("GI_Progress_Texts", 1), {int64_t{7}, rig.sim.DevicePath()}));
+        const uint64_t limit = rig.timers.Now() + CloneRig::kLimitMs;
+        // Until the window has been repainted with part of the data done.
+        while ((rig.man.DoneBytes() < 2000 || view.status.rfind("0 %", 0) == 0) && rig.timers.Now() < limit) {
+            rig.sim.Step(rig.timers.Now());
+            rig.timers.Advance(1);
+        }
+        ASSERT_GE(rig.man.DoneBytes(), 2000);
+        EXPECT_EQ(view.activity, FormatText(rig.overlay.GetText("GI_Progress_Texts", write ? 3 : 2),
+                                            {int64_t{7}, rig.sim.DevicePath()}));
+        EXPECT_TRUE(std::regex_match(view.status, std::regex("[1-9][0-9]? %.*"))) << view.status;
+        ASSERT_TRUE(view.cancel);
+        view.cancel();
+        EXPECT_TRUE(rig.outcome.done);
+        EXPECT_EQ(rig.outcome.code, clonewire::kCancelled);
+        EXPECT_FALSE(rig.man.IsBusy());
+        EXPECT_EQ(view.shown, 1);
+        EXPECT_EQ(view.closed, 1);
+        EXPECT_FALSE(view.cancel);
+        platform::SerialDevice port;  // closed: anyone may open it again
+        EXPECT_FALSE(port.Open(rig.sim.DevicePath()));
+        if (!write) {
+            EXPECT_TRUE(rig.dialogs.Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(rig.dialogs.Boxes().size(), 1u);
+        EXPECT_EQ(rig.dialogs.Boxes()[0].text, rig.overlay.GetText("GI_Mess_CloneCancelled", 1) + "\n\n" +
+                                                   rig.overlay.GetText("GI_Mess_CloneErr_PartialWrite"));
+        EXPECT_EQ(rig.dialogs.Boxes()[0].icon, platform::MsgIcon::Warning);
+    }
+}
+
+TEST(CloneProgress, PercentageAndTimeLeft) {
+    cmcGTex overlay;
+    overlay.SetFileName(std::string(RADCLONE_DATA) + "/RADCLONE.OVL");
+    struct Case {
+        int64_t done, total;
+        uint32_t elapsedMs;
+        const char* text;
+    } cases[] = {
+        {0, 7680, 0, "0 %"},
+        {3840, 7680, 900, "50 %"},  // too early to tell the rate
+        {3840, 7680, 4000, "50 % - about 4 s left"},
+        {768, 7680, 10000, "10 % - about 1 min 30 s left"},
+        {7679, 7680, 20000, "99 % - about 1 s left"},
+        {7680, 7680, 20000, "100 %"},
+        {10, 0, 100, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(indCloneMan::ProgressText(overlay, c.done, c.total, c.elapsedMs), c.text)
+            << c.done << " " << c.elapsedMs;
 }
 
 TEST(CloneProgress, BarLightsBlocksInProportion) {

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
@@ -487,4 +488,33 @@ TEST_F(ClnFileTest, MutatedFilesAreRefusedCleanly) {
         }
     }
     EXPECT_GT(refused, 300);
+}
+
+// A file its user may not write is refused with code 1 as a write in place would be, although
+// the folder would let a temporary file be renamed over it; root may still save.
+TEST_F(ClnFileTest, AReadOnlyFileIsRefusedAndKeptAsItIs) {
+    const std::string old = GoodText();
+    const std::string path = dir_.File("good.cln");
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const int code = testing_support::AsUnprivilegedUser([&] {
+        cmcEeprom image;
+        image.SetSize(model::kImageSize);
+        image.Fill(0x44);
+        auto f = Make(image);
+        const int saved = f.Save(path, model::RangeTable(model::kRangeFileSave));
+        if (dialogs_.Boxes().size() != 1 || dialogs_.Boxes()[0].text != Message(1)) return 100;
+        for (auto& e : std::filesystem::directory_iterator(dir_.Path()))
+            if (e.path().filename() != "good.cln") return 101;  // no temporary left
+        return saved;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadFile(path), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(platform::OutputFileProblem(path) == "", ::getuid() == 0);
+    image_.Fill(0x55);
+    auto f = Make(image_);
+    EXPECT_EQ(f.Save(path, model::RangeTable(model::kRangeFileSave)), ::getuid() == 0 ? 0 : 1);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <deque>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/PrintDevice.h"
 #include "radclone/sheet/GridControl.h"
 #include "radclone/sheet/cuiSheet.h"
 
@@ -85,7 +87,10 @@ public:
     }
     void Fill(const platform::Box& b, uint32_t c) override { fills.push_back({b, c}); }
     void Line(platform::Point, platform::Point, uint32_t c, int32_t) override { lines.push_back(c); }
-    void Polygon(const std::vector<platform::Point>& p, uint32_t, uint32_t, int32_t) override { polygons.push_back(p); }
+    void Polygon(const std::vector<platform::Point>& p, uint32_t, uint32_t brush, int32_t) override {
+        polygons.push_back(p);
+        polygonBrushes.push_back(brush);
+    }
     void Image(int32_t index, int32_t x, int32_t y) override { images.push_back({index, {x, y}}); }
     platform::TextExtent ImageSize() const override { return {16, 16}; }
 
@@ -95,5 +100,50 @@ public:
     std::vector<FillOut> fills;
     std::vector<uint32_t> lines;
     std::vector<std::vector<platform::Point>> polygons;
+    std::vector<uint32_t> polygonBrushes;
     std::vector<std::pair<int32_t, platform::Point>> images;
+};
+
+// A printer without paper: every page is a recording canvas; text measured at the fixed width.
+class RecordingPrintDevice final : public platform::PrintDevice {
+public:
+    RecordingPrintDevice(int32_t dpi, int32_t width, int32_t height) : dpi_(dpi), width_(width), height_(height) {}
+
+    int32_t Dpi() const override { return dpi_; }
+    int32_t PageWidth() const override { return width_; }
+    int32_t PageHeight() const override { return height_; }
+    const platform::TextMeasurer& Measurer() const override { return measurer_; }
+    void SetCopies(int32_t c) override { copies = c; }
+    bool BeginDocument() override {
+        if (refuse) return false;
+        pages.clear();
+        pages.emplace_back();
+        open = true;
+        return true;
+    }
+    void NewPage() override { pages.emplace_back(); }
+    platform::Canvas& PageCanvas() override { return pages.back(); }
+    bool EndDocument() override {
+        open = false;
+        ++ended;
+        return true;
+    }
+    std::string Target() const override { return "recorder"; }
+
+    // The texts of a page, in the order they were drawn.
+    std::vector<std::string> Texts(size_t page) const {
+        std::vector<std::string> t;
+        for (const auto& out : pages.at(page).texts) t.push_back(out.text);
+        return t;
+    }
+
+    std::deque<RecordingCanvas> pages;
+    bool refuse = false;
+    bool open = false;
+    int ended = 0;
+    int32_t copies = 0;
+
+private:
+    int32_t dpi_, width_, height_;
+    platform::FixedWidthTextMeasurer measurer_;
 };

@@ -310,39 +310,6 @@ TEST_F(MainWindowTest, ASecondCopyEndsAtOnceAndSilently) {
 
 namespace {
 
-// Runs the program's clone manager against a radiosim on the program's manual clock until the
-// manager is idle again.
-class RadioOnPort1 {
-public:
-    explicit RadioOnPort1(std::vector<uint8_t> image, radiosim::Fault fault = radiosim::Fault::None) {
-        radiosim::Options o;
-        o.image = std::move(image);
-        o.fault = fault;
-        sim = std::make_unique<radiosim::RadioSim>(std::move(o));
-        if (sim->Open()) ::setenv("RADCLONE_COM1", sim->DevicePath().c_str(), 1);
-    }
-    ~RadioOnPort1() { ::unsetenv("RADCLONE_COM1"); }
-    // Presses the keys, then runs program and radio until the manager is idle; true when the
-    // progress window was seen with the main window disabled.
-    bool Press(Program& p, Qt::Key key) {
-        p.form_->activateWindow();
-        QApplication::setActiveWindow(p.form_);
-        if (!QTest::qWaitForWindowActive(p.form_)) return false;
-        QTest::keyClick(p.form_, key, Qt::ControlModifier);
-        bool progressSeen = false;
-        const uint64_t limit = p.timers_.Now() + 600'000;
-        while (p.controller_->CloneManager().IsBusy() && p.timers_.Now() < limit) {
-            QApplication::processEvents();
-            sim->Step(p.timers_.Now());
-            p.timers_.Advance(1);
-            CloneProgressWindow* w = p.form_->CloneProgressWidget();
-            if (w && w->isVisible() && !p.form_->isEnabled()) progressSeen = true;
-        }
-        return progressSeen;
-    }
-    std::unique_ptr<radiosim::RadioSim> sim;
-};
-
 std::vector<uint8_t> Bytes(const cmcEeprom& image) {
     return std::vector<uint8_t>(image.Buffer(), image.Buffer() + image.GetSize());
 }
@@ -578,34 +545,6 @@ int main(int argc, char** argv) {
 // Menus, toolbar, tree and dialogs
 
 namespace {
-
-// Every action of a menu and its submenus.
-void Collect(QMenu* menu, std::vector<QAction*>& into) {
-    for (QAction* a : menu->actions()) {
-        if (a->menu())
-            Collect(a->menu(), into);
-        else if (!a->isSeparator())
-            into.push_back(a);
-    }
-}
-
-// The menu action of a cell (label name, index), as the user finds it after opening its menu.
-QAction* Command(Program& p, const char* label, int32_t index = 0) {
-    std::vector<QAction*> all;
-    for (int i = 0; p.form_->TopMenu(i); ++i) emit p.form_->TopMenu(i)->aboutToShow();
-    for (int i = 0; p.form_->TopMenu(i); ++i) Collect(p.form_->TopMenu(i), all);
-    for (QAction* a : all)
-        if (a->data().toPoint() == QPoint(ResolveLabel(label), index)) return a;
-    return nullptr;
-}
-
-// Lets posted events, the tree's change delay and the periodic task run.
-void Settle(Program& p, uint32_t ms = 400) {
-    for (uint32_t t = 0; t < ms; t += 10) {
-        p.timers_.Advance(10);
-        QApplication::processEvents();
-    }
-}
 
 std::string Descriptor(Program& p) {
     cuiSheet* sheet = p.controller_->CurrentSheet();
