@@ -59,6 +59,8 @@ void indMain::BuildUi(MainView& view) {
 void indMain::RebuildTree() {
     cuiMain::RebuildTree();
     if (!tree_ || tree_->Roots().empty()) return;
+    // Maker sheets only in maker mode; nodes of the other model type never.
+    static_cast<iuiTree&>(*tree_).Prune(ModelType() == 1, MakerMode());
     tree_->Roots().front()->caption += Text("GI_AppInd_Model", ModelType());
     tree_->NodesChanged();
 }

@@ -16,38 +16,18 @@
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/model/indActiveCell.h"
+#include "radclone/model/iuiTree.h"
 #include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cmcCellCapsule.h"
-#include "radclone/sheet/cmcCellParser.h"
 #include "radclone/sheet/cmcFCache.h"
 #include "tools/radclone-cli/CliHost.h"
 #include "tools/radclone-cli/CloneCommands.h"
 
 namespace {
 
-// The sheets of the navigation tree; without a tree in the overlay, the sheets it defines.
+// The sheets of the navigation tree of the model type, as the main window shows it outside maker mode.
 std::vector<std::string> SheetDescriptors(SheetCliContext& ctx, bool pmr) {
-    std::vector<std::string> list;
-    if (ctx.overlay.Contains("GI_Tree_Main_Body")) {
-        cmcCellParser parser(ctx.overlay);
-        for (int n = 0;; ++n) {
-            std::string line = ctx.overlay.GetText("GI_Tree_Main_Body", n);
-            if (!line.empty() && line[0] == '#') break;
-            size_t plus = line.find('+');
-            if (plus == std::string::npos) continue;
-            cmcCellCapsule capsule;
-            parser.ParseCellText(capsule, std::string_view(line).substr(plus + 1), nullptr, nullptr);
-            if (capsule.subText && !capsule.subText->empty()) list.push_back(*capsule.subText);
-        }
-    }
-    const std::string bankBase = pmr ? "GI_Sheet_Mch_Pmr" : "GI_Sheet_Mch_Lmr";
-    if (ctx.overlay.Contains(bankBase + "_Cells")) {
-        for (int bank = 0; bank < memmap::kBanks; ++bank)
-            list.push_back("[St_ChBank]" + bankBase + ",Bank " + std::to_string(bank));
-    }
-    if (list.size() <= memmap::kBanks && ctx.overlay.Contains("GI_Sheet_Common_Cells"))
-        list.push_back("[St_Common]GI_Sheet_Common");
-    return list;
+    return iuiTree::SheetDescriptors(ctx.overlay, ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0), pmr, false);
 }
 
 struct OpenedSheet {
