@@ -428,6 +428,32 @@ TEST_P(ValuesOfTheTree, FitTheirColumnsAtEveryFontSize) {
     }
 }
 
+// Texts written in the sheets (headings, names, notes) fit the columns they stand in as well.
+TEST_P(ValuesOfTheTree, WrittenTextsFitTheirColumns) {
+    const SheetCase c = GetParam();
+    CodecRig rig(c.model);
+    for (int32_t percent : {100, 150}) {
+        TreeSheets tree(rig, c, true, percent);
+        for (const auto& sheet : tree.sheets) {
+            for (int32_t row = 0; row < sheet->RowCount(); ++row) {
+                for (int32_t col = 0; col < sheet->ColCount(); ++col) {
+                    const cmcCellCapsule& capsule = sheet->CapsuleAt(col, row);
+                    if (capsule.label != kNoLabel || capsule.CellText().empty()) continue;
+                    int32_t width = sheet->ColWidth(col);
+                    for (int32_t next = col + 1;
+                         next < sheet->ColCount() && sheet->CapsuleAt(next, row).Has(cmcCellCapsule::kJoinLeft); ++next)
+                        width += sheet->ColWidth(next);
+                    const platform::Font& font = EffectiveFont(capsule, &sheet->BasicCell());
+                    const std::string text = capsule.CellText().substr(0, capsule.CellText().find('\n'));
+                    EXPECT_LE(tree.measurer.Measure(font, text).width + 8 * sheet->Margin(), width)
+                        << sheet->GetDescriptor() << " at " << percent << " %: '" << text << "' in row " << row
+                        << " col " << col;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ModelsAndImages, ValuesOfTheTree,
                          testing::Values(SheetCase{0, true, false}, SheetCase{1, true, false}, SheetCase{0, true, true},
                                          SheetCase{1, true, true}),
