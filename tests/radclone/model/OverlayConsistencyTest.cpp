@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(ModelsAndImages, ListsOfTheTree,
 // font size and at the largest the View menu offers: the shown value and, for a list cell, every
 // item of its list (with what the cell adds after the item, such as a key's " /H").
 // The channel sheets' columns are still sized by their headings; switch on once they fit.
-constexpr bool kChannelSheetsSized = false;
+constexpr bool kChannelSheetsSized = true;
 
 class ValuesOfTheTree : public testing::TestWithParam<SheetCase> {};
 
