@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/TextMeasurer.h"
 
@@ -43,6 +44,11 @@ public:
     virtual void FocusAfterOpen(bool grid) { (void)grid; }
     virtual void ShowAbout() {}
     virtual void ShowPortDialog() {}
+    // The debug windows: a new free debug text window, a new EEPROM window, the compare window
+    // with its lines.
+    virtual void ShowDebugText() {}
+    virtual void ShowEepromWindow() {}
+    virtual void ShowCompare(const std::vector<std::string>& lines) { (void)lines; }
     // A sheet shown read-only with an OK button, over the controller's sheet environment.
     virtual void ShowInformation(const std::string& caption, const std::string& recordBase) {
         (void)caption;

@@ -10,6 +10,7 @@
 
 #include "platform/Fatal.h"
 #include "platform/ProgramInfo.h"
+#include "radclone/app/DebugTools.h"
 #include "radclone/app/MainView.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
@@ -66,6 +67,7 @@ private:
 
 cuiMain::cuiMain(const Services& services) : s_(services) {
     s_.overlay.SetFileName(s_.programDirectory + "RADCLONE.OVL");
+    segments_.Load(s_.overlay);
     lastDirectory_ = CurrentDirectory();
     task_ = cmcTask::Create(s_.timers);
     task_->SetCallback([this](cmcTask&) { PeriodicTask(); });
@@ -171,6 +173,20 @@ void cuiMain::HandleMenuEvent(const cmcEvent& event) {
         case EvNo::ShowAbout:
             if (view_) view_->ShowAbout();
             break;
+        case EvNo::OpenFreeDebug:
+            if (view_) view_->ShowDebugText();
+            break;
+        case EvNo::OpenEepromDebug:
+            if (view_) view_->ShowEepromWindow();
+            break;
+        case EvNo::OpenDebugCompare: {
+            std::vector<std::string> lines = DebugCompare();
+            if (view_) view_->ShowCompare(lines);
+            break;
+        }
+        case EvNo::CopyImageToCompare:
+            SetCompareBase();
+            break;
         case EvNo::ClearMenuItems:
             if (menu_) menu_->ClearUnder(static_cast<int32_t>(event.value2));
             break;
@@ -182,6 +198,16 @@ void cuiMain::HandleMenuEvent(const cmcEvent& event) {
         default:
             break;
     }
+}
+
+std::vector<std::string> cuiMain::DebugCompare() {
+    std::vector<std::string> lines = debugtools::CompareLines(compare_, current_);
+    SetCompareBase();
+    return lines;
+}
+
+void cuiMain::SetCompareBase() {
+    compare_.Assign(current_);
 }
 
 void cuiMain::InitConstants() {
@@ -345,6 +371,8 @@ bool cuiMain::TrackChanges() {
     if (std::equal(shadow_.begin(), shadow_.end(), current_.Buffer()) &&
         shadow_.size() == static_cast<size_t>(current_.GetSize()))
         return false;
+    const std::string change = debugtools::ChangeLine(shadow_, current_);
+    if (!change.empty()) s_.events.SendEventText(EvNo::DebugText, 0, 0, change);
     undo_.push_back(std::move(shadow_));
     if (undo_.size() > kUndoSteps) undo_.erase(undo_.begin());
     redo_.clear();
@@ -402,6 +430,9 @@ void cuiMain::PeriodicTask() {
         dataCheck_.reset();
         int errors = 0, warnings = 0;
         CheckData(errors, warnings);
+        s_.events.SendEventText(
+            EvNo::DebugText, 0, 0,
+            "Data check: " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
         s_.events.PostEvent(EvNo::EepromDebugRedraw);
     }
 }
@@ -539,6 +570,8 @@ void cuiMain::EnterMakerMode() {
         return;
     maker_ = true;
     RebuildTree();
+    // Maker-only menu items (the Debug menu) appear.
+    s_.events.SendEvent(EvNo::RefreshMenusToolbar);
     if (view_) view_->ShowMakerPanel(Text("GI_StatusPanel_Maker"));
 }
 

@@ -12,6 +12,7 @@
 #include "radclone/clone/CloneSession.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/model/DataCheck.h"
+#include "radclone/model/Segchar.h"
 #include "radclone/pump/cmcTask.h"
 #include "radclone/pump/cmcTick.h"
 #include "radclone/sheet/cmcCellObj.h"
@@ -144,6 +145,13 @@ public:
     void SetArguments(std::vector<std::string> args) { arguments_ = std::move(args); }
     const std::vector<std::string>& Arguments() const { return arguments_; }
 
+    // The debug tools: the compare window lists the bytes changed since the compare base and
+    // makes the current image the new base; SetCompareBase only does the latter.
+    std::vector<std::string> DebugCompare();
+    void SetCompareBase();
+    // The segment model the display texts and the pattern editor use.
+    const Segchar& Segments() const { return segments_; }
+
     // --- state -----------------------------------------------------------------------------
     cmcEvMan& Events() { return s_.events; }
     cmcGTex& Overlay() { return s_.overlay; }
@@ -212,6 +220,7 @@ protected:
     std::vector<std::string> arguments_;
 
     cmcEeprom current_, initial_, saved_, compare_;
+    Segchar segments_;
     std::unique_ptr<cmcTick> dataCheck_;
     std::vector<std::string> warningSheets_, errorSheets_;
     std::unique_ptr<CloneSession> session_;

@@ -77,6 +77,14 @@ void indCellHost::MenuCommand(int32_t label, int32_t index, const std::string& s
         main_.PortDialog();
     } else if (Is(label, "CL_Help_Contents")) {
         main_.Help();
+    } else if (Is(label, "CL_Menu_Debug_Window")) {
+        if (index == 0) main_.Events().SendEvent(EvNo::OpenFreeDebug);
+    } else if (Is(label, "CL_Menu_Debug_EeWindow")) {
+        main_.Events().SendEvent(EvNo::OpenEepromDebug);
+    } else if (Is(label, "CL_Menu_Debug_Compare")) {
+        main_.Events().SendEvent(EvNo::OpenDebugCompare);
+    } else if (Is(label, "CL_Menu_Debug_CorrectComp")) {
+        main_.Events().SendEvent(EvNo::CopyImageToCompare);
     } else if (Is(label, "CallSheet")) {
         // The tree follows a sheet opened from a menu.
         if (main_.OpenSheet(sheetName)) main_.Events().SendEventText(EvNo::SelectTreeNode, 0, 0, sheetName);
@@ -94,6 +102,10 @@ int32_t indCellHost::MenuState(int32_t label, int32_t index, std::string& captio
     if (Is(label, "CL_Menu_View_ToolBar")) return checked(env.ToolbarVisible());
     if (Is(label, "CL_Menu_View_FontSize")) return checked(env.FontSizePercentage() == index);
     if (Is(label, "CL_PMenu_NoItem")) return kDisabled;
+    // The debug tools are for whoever maintains the sheets: shown in maker mode only.
+    if (Is(label, "CL_Menu_Debug_Window") || Is(label, "CL_Menu_Debug_EeWindow") ||
+        Is(label, "CL_Menu_Debug_Compare") || Is(label, "CL_Menu_Debug_CorrectComp"))
+        return main_.MakerMode() ? 0 : kHidden;
     if (Is(label, "CL_Menu_File_Recent")) {
         std::string shown = env.Recent().DisplayText(index, main_.LastDirectory());
         if (shown.empty()) return kDisabled | (index == 0 ? 0 : kHidden);

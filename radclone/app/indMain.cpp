@@ -28,6 +28,7 @@ indMain::indMain(const Services& services)
     InitConstants();
     CreateImages();
     activeCell_->SetImages(&current_, &initial_);
+    activeCell_->SetSegments(&segments_);
 }
 
 CellCodec indMain::ModelCodec() {

@@ -2,12 +2,17 @@
 
 #include <vector>
 
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/cmcEeprom.h"
+#include "radclone/model/CodecText.h"
 #include "radclone/model/DigitCodec.h"
 #include "radclone/model/ImageBits.h"
 #include "radclone/model/ListCodec.h"
+#include "radclone/model/SegTextCodec.h"
 #include "radclone/model/TextCodec.h"
 #include "radclone/model/datItem.h"
+
+using codectext::Format;
 
 namespace cellhandlers {
 
@@ -129,6 +134,99 @@ Handler Text(int32_t address, int length) {
         int changed = TextCodec::Edit(c.call, bytes.data(), length);
         if (changed) c.image.SetBlock(address, bytes.data(), length);
         if (!c.call.EditorOpened()) c.call.r.outputText = TextCodec::Display(bytes.data(), length);
+        return changed;
+    };
+}
+
+namespace {
+
+Segchar::UserPatterns UserPatternsOf(const cmcEeprom& image) {
+    uint8_t bytes[2 * Segchar::kUserCodes];
+    image.GetBlock(memmap::kCustomChars, bytes, static_cast<int32_t>(sizeof bytes));
+    return Segchar::UserPatternsFrom(bytes);
+}
+
+int EditSegText(Ctx& c, uint8_t* bytes, int length) {
+    int changed = SegTextCodec::Edit(c.call, bytes, length);
+    if (c.call.EditorOpened()) return changed;
+    c.call.r.outputText = SegTextCodec::Display(bytes, length);
+    SegTextCodec::Preview(c.call, bytes, length, c.self.Segments(), UserPatternsOf(c.image));
+    return changed;
+}
+
+// The pattern as typed: a decimal number, or hexadecimal after "0x"; anything else is 0.
+bool ParsePattern(const std::string& typed, int64_t& value) {
+    const std::string t = codectext::Trim(typed);
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    const std::string digits = hex ? t.substr(2) : t;
+    value = 0;
+    for (char ch : digits) {
+        const int d = ch >= '0' && ch <= '9'          ? ch - '0'
+                      : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                      : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                      : -1;
+        if (d < 0) {
+            value = 0;
+            return true;
+        }
+        value = value * (hex ? 16 : 10) + d;
+        if (value > 0xFFFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Handler SegTextName() {
+    return [](Ctx& c) { return EditSegText(c, c.item.name.data(), static_cast<int>(c.item.name.size())); };
+}
+
+Handler SegText(int32_t address, int length) {
+    return [address, length](Ctx& c) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        c.image.GetBlock(address, bytes.data(), length);
+        int changed = EditSegText(c, bytes.data(), length);
+        if (changed) c.image.SetBlock(address, bytes.data(), length);
+        return changed;
+    };
+}
+
+Handler UserPattern() {
+    return [](Ctx& c) {
+        cmcCellObj& r = c.call.r;
+        int changed = 0;
+        const bool choice = r.inputKind == cmcCellObj::kPopupChoice && r.link;
+        if (c.call.Committing() || choice) {
+            int64_t value = 0;
+            if (!ParsePattern(choice ? r.link->inputText : r.inputText, value)) {
+                c.call.Reject(reject::kKey, reject::kOutOfRange);
+            } else if (value != c.item.pattern) {
+                c.item.pattern = static_cast<uint16_t>(value);
+                changed = 1;
+            }
+        } else if (r.inputKind == cmcCellObj::kCommandInput) {
+            const int32_t key = r.command;
+            const std::string shown = Format("%d", c.item.pattern);
+            if (key == cmcCellObj::kEnter || key == cmcCellObj::kSpace || key == cmcCellObj::kBackspace) {
+                if (r.popups && r.sheet && r.popups->OpenPatternEditor(r, c.item.pattern))
+                    c.call.answer = cmcCellObj::kPopupOpened;
+                else
+                    c.call.OpenEditor(shown, 0, static_cast<int32_t>(shown.size()));
+            } else if (codectext::IsDigit(key)) {
+                c.call.OpenEditor(std::string(1, static_cast<char>(key)), 1, 0);
+            }
+        }
+        if (c.call.EditorOpened()) return changed;
+        r.outputText = Format("%d", c.item.pattern);
+        if (r.canvas && !c.self.Segments().Empty()) {
+            Segchar::UserPatterns user{};
+            user[0] = c.item.pattern;
+            const Segchar* segments = &c.self.Segments();
+            r.paint = [segments, user](platform::Canvas& canvas, const platform::Box& rect) {
+                segments->DrawText(canvas, segments->GlyphBox(rect), 1, 1,
+                                   std::string(1, static_cast<char>(Segchar::kFirstUserCode)), user);
+            };
+        }
         return changed;
     };
 }

@@ -37,6 +37,12 @@ Handler CodeSelect(IntField f, std::string list, int32_t listLabel, int matchMod
 Handler DigitSet(IntField f, int width, int first, int last, bool lettered);
 Handler SingleDigit(int32_t address, int32_t maxDigit);
 Handler Text(int32_t address, int length);
+// Display texts drawn as segment characters: the item's 8-character name, or length bytes at address.
+Handler SegTextName();
+Handler SegText(int32_t address, int length);
+// A user-defined character: its 16-bit pattern, drawn as the character and edited in the
+// pattern editor (decimal text in the in-place editor).
+Handler UserPattern();
 // Shows a text and takes no keys.
 Handler Show(std::function<std::string(Ctx&)> text);
 

@@ -8,7 +8,6 @@
 #include "radclone/model/FreqCodec.h"
 #include "radclone/model/ItemKind.h"
 #include "radclone/model/ListCodec.h"
-#include "radclone/model/TextCodec.h"
 #include "radclone/model/ToneCodec.h"
 #include "radclone/model/datItem.h"
 #include "radclone/model/iuiSh_ChBank.h"
@@ -25,22 +24,21 @@ constexpr int32_t kPMenuLastClip = 68;
 
 // Placeholder labels: served by their own dialogs or without a place in this radio's memory.
 constexpr const char* kPlaceholders[] = {
-    "Flex2", "FlexEeDebugWin", "CL_Menu_Debug_Compare", "CL_Menu_Debug_CorrectComp", "CL_Menu_Debug_25kCheckComp",
-    "CL_Menu_Debug_Window", "CL_Menu_Debug_EeWindow", "CL_CloneInfo_PllRef", "CL_CloneInfo_Esn", "CL_EeDebugWin_Adr",
-    "CL_EeDebugWin_0", "CL_EeDebugWin_1", "CL_EeDebugWin_2", "CL_EeDebugWin_3", "CL_EeDebugWin_4", "CL_EeDebugWin_5",
-    "CL_EeDebugWin_6", "CL_EeDebugWin_7", "CL_EeDebugWin_8", "CL_EeDebugWin_9", "CL_EeDebugWin_A", "CL_EeDebugWin_B",
-    "CL_EeDebugWin_C", "CL_EeDebugWin_D", "CL_EeDebugWin_E", "CL_EeDebugWin_F", "CL_PMenu_Edit", "CL_FBits",
-    "CL_KDisp_Key_Conv_RightUp", "CL_KDisp_Key_Conv_RightDn", "CL_KDisp_Key_Conv_P4", "CL_KDisp_Key_Conv_Opf0",
-    "CL_KDisp_Key_Conv_Opf1", "CL_KDisp_Key_Conv_Opf2", "CL_KDisp_Key_SmTr_RightUp", "CL_KDisp_Key_SmTr_RightDn",
-    "CL_KDisp_Key_SmTr_P4", "CL_KDisp_Key_SmTr_Opf0", "CL_KDisp_Key_SmTr_Opf1", "CL_KDisp_Key_SmTr_Opf2",
-    "CL_KDisp_LED_LP0", "CL_KDisp_LED_LP1", "CL_KDisp_LED_LP2", "CL_USetM_LcdContrast", "CL_USetM_BeepLev",
-    "CL_USetM_AudioFilt", "CL_USetM_MicGain", "CL_USetM_VoxGain", "CL_USetM_VoxDelay", "CL_USetM_USER_RESERVED_1",
-    "CL_USetM_USER_RESERVED_2", "CL_USetM_USER_RESERVED_3", "CL_USetM_USER_RESERVED_4", "CL_Comm_ManDown_ON",
-    "CL_Comm_ManDown_Timer", "CL_Exp_PSaveStartTimer_1", "CL_Exp_PSaveStartTimer_2", "CL_Exp_Ignition",
-    "CL_Select_TX_Text", "CL_5TTx_DispDigit1", "CL_5TTx_DispDigit2", "CL_5TTx_DispDigit3", "CL_5TTx_DispDigit4",
-    "CL_5TTx_DispDigit5", "CL_5TTx_DispDigit6", "CL_5TTx_DispDigit7", "CL_5TTx_DispDigit8", "CL_5TTx_DispDigit9",
-    "CL_5TTx_DispDigit0", "CL_UTone_Auto", "CL_Maker_PwrOffTimer", "CL_Maker_ON_Timer1", "CL_Maker_ON_Timer2",
-    "CL_Maker_Pll_Type",
+    "Flex2", "FlexEeDebugWin", "CL_Menu_Debug_25kCheckComp", "CL_CloneInfo_PllRef", "CL_CloneInfo_Esn",
+    "CL_EeDebugWin_Adr", "CL_EeDebugWin_0", "CL_EeDebugWin_1", "CL_EeDebugWin_2", "CL_EeDebugWin_3", "CL_EeDebugWin_4",
+    "CL_EeDebugWin_5", "CL_EeDebugWin_6", "CL_EeDebugWin_7", "CL_EeDebugWin_8", "CL_EeDebugWin_9", "CL_EeDebugWin_A",
+    "CL_EeDebugWin_B", "CL_EeDebugWin_C", "CL_EeDebugWin_D", "CL_EeDebugWin_E", "CL_EeDebugWin_F", "CL_PMenu_Edit",
+    "CL_FBits", "CL_KDisp_Key_Conv_RightUp", "CL_KDisp_Key_Conv_RightDn", "CL_KDisp_Key_Conv_P4",
+    "CL_KDisp_Key_Conv_Opf0", "CL_KDisp_Key_Conv_Opf1", "CL_KDisp_Key_Conv_Opf2", "CL_KDisp_Key_SmTr_RightUp",
+    "CL_KDisp_Key_SmTr_RightDn", "CL_KDisp_Key_SmTr_P4", "CL_KDisp_Key_SmTr_Opf0", "CL_KDisp_Key_SmTr_Opf1",
+    "CL_KDisp_Key_SmTr_Opf2", "CL_KDisp_LED_LP0", "CL_KDisp_LED_LP1", "CL_KDisp_LED_LP2", "CL_USetM_LcdContrast",
+    "CL_USetM_BeepLev", "CL_USetM_AudioFilt", "CL_USetM_MicGain", "CL_USetM_VoxGain", "CL_USetM_VoxDelay",
+    "CL_USetM_USER_RESERVED_1", "CL_USetM_USER_RESERVED_2", "CL_USetM_USER_RESERVED_3", "CL_USetM_USER_RESERVED_4",
+    "CL_Comm_ManDown_ON", "CL_Comm_ManDown_Timer", "CL_Exp_PSaveStartTimer_1", "CL_Exp_PSaveStartTimer_2",
+    "CL_Exp_Ignition", "CL_Select_TX_Text", "CL_5TTx_DispDigit1", "CL_5TTx_DispDigit2", "CL_5TTx_DispDigit3",
+    "CL_5TTx_DispDigit4", "CL_5TTx_DispDigit5", "CL_5TTx_DispDigit6", "CL_5TTx_DispDigit7", "CL_5TTx_DispDigit8",
+    "CL_5TTx_DispDigit9", "CL_5TTx_DispDigit0", "CL_UTone_Auto", "CL_Maker_PwrOffTimer", "CL_Maker_ON_Timer1",
+    "CL_Maker_ON_Timer2", "CL_Maker_Pll_Type",
     // Cells whose codec parameters are known but whose bytes the memory map does not place, and
     // cells the bit-field dialog and the bank operations serve themselves.
     "CL_Exp_UserCtcss", "CL_Exp_BeepFreq_Low", "CL_Exp_BeepFreq_High", "CL_2T_NotoneTimer", "CL_2T_BeepRepeatTimer",
@@ -84,6 +82,15 @@ void indActiveCell::SetImages(cmcEeprom* current, cmcEeprom* initial) {
 
 void indActiveCell::Add(const char* label, Handler h) {
     handlers_[static_cast<size_t>(ResolveLabel(label))] = std::move(h);
+}
+
+const Segchar& indActiveCell::Segments() {
+    if (segments_) return *segments_;
+    if (!ownSegments_) {
+        ownSegments_ = std::make_unique<Segchar>();
+        ownSegments_->Load(overlay_);
+    }
+    return *ownSegments_;
 }
 
 bool indActiveCell::Serves(int32_t label) const {
@@ -302,11 +309,7 @@ void indActiveCell::AddChannelHandlers() {
     channel("CL_Mch_CTone_T", ToneCell(false));
     Add("CL_CTone_RX", ToneCell(true));
     Add("CL_CTone_TX", ToneCell(false));
-    channel("CL_Mch_Text", [](Ctx& c) {
-        int changed = TextCodec::Edit(c.call, c.item.name.data(), 8);
-        if (!c.call.EditorOpened()) c.call.r.outputText = TextCodec::Display(c.item.name.data(), 8);
-        return changed;
-    });
+    channel("CL_Mch_Text", SegTextName());
     channel("CL_Mch_Atr", [](Ctx& c) {
         int changed = c.item.InUse() ? ListCodec::Attributes(c.call, c.item.attr) : 0;
         if (!c.call.EditorOpened()) c.call.r.outputText = ListCodec::AttrDisplay(c.item.attr);

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "radclone/model/CellHost.h"
 #include "radclone/model/CodecCall.h"
+#include "radclone/model/Segchar.h"
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/cmcCellObj.h"
 
@@ -51,6 +53,11 @@ public:
     // Labels shown as "<label> *Yet*" on purpose: served elsewhere or without a place in memory.
     static bool IsPlaceholderLabel(int32_t label);
 
+    // The segment model the display texts are drawn with: the program's, or one read from the
+    // overlay on first use when none was given.
+    void SetSegments(const Segchar* segments) { segments_ = segments; }
+    const Segchar& Segments();
+
     cmcGTex& Overlay() { return overlay_; }
     cmcFCache& Lists() { return lists_; }
     CellHost& Host() { return host_; }
@@ -72,4 +79,6 @@ private:
     cmcEeprom* current_ = nullptr;
     cmcEeprom* initial_ = nullptr;
     std::array<Handler, kLabelCount> handlers_;
+    const Segchar* segments_ = nullptr;
+    std::unique_ptr<Segchar> ownSegments_;
 };

@@ -129,7 +129,11 @@ void indActiveCell::AddMenuAndInfoHandlers() {
                               "CL_Help_About",
                               "CL_Help_Contents",
                               "CallSheet",
-                              "CL_PMenu_NoItem"})
+                              "CL_PMenu_NoItem",
+                              "CL_Menu_Debug_Window",
+                              "CL_Menu_Debug_EeWindow",
+                              "CL_Menu_Debug_Compare",
+                              "CL_Menu_Debug_CorrectComp"})
         Add(label, menu);
     Add("CL_Null", Show([](Ctx&) { return std::string(); }));
     Add("Flex0", Show([](Ctx& c) { return c.call.r.capsule->CellText(); }));

@@ -23,12 +23,9 @@ namespace {
 
 constexpr char kOnOff[] = "GI_Sheet_Sel_Misc_OnOff";
 
+// Names are display texts: shown as the radio's segment characters.
 Handler NameCell() {
-    return [](Ctx& c) {
-        int changed = TextCodec::Edit(c.call, c.item.name.data(), 8);
-        if (!c.call.EditorOpened()) c.call.r.outputText = TextCodec::Display(c.item.name.data(), 8);
-        return changed;
-    };
+    return SegTextName();
 }
 
 Handler CodeCell(bool rx) {
@@ -139,14 +136,14 @@ void indActiveCell::AddItemHandlers() {
         if (c.index < 0 || c.index >= banktable::kBanks) return 0;
         // In the bank category the name is the item, which the dispatcher commits after the edit.
         if (c.kind == kItemBankOp) return NameCell()(c);
-        return Text(kBankNames + kBankNameLength * c.index, kBankNameLength)(c);
+        return SegText(kBankNames + kBankNameLength * c.index, kBankNameLength)(c);
     });
     Add("CL_Misc_ChNo_0Base", Show([](Ctx& c) { return Format("%d", c.index); }));
     Add("CL_Misc_ChNo_1Base", Show([](Ctx& c) { return Format("%d", c.index + 1); }));
     Add("CL_Dtmf_ChNo", Show([](Ctx& c) { return Format("%d", c.index + 1); }));
 
-    // Custom characters are drawn by the segment editor; the cell shows the pattern.
-    Add("CL_CEdit", Show([](Ctx& c) { return Format("%04X", c.item.pattern); }));
+    // User-defined characters 0x10..0x1F: drawn from their pattern, edited in the pattern editor.
+    Add("CL_CEdit", UserPattern());
 
     // DTMF memories and scan lists.
     Add("CL_Dtmf_Text", NameCell());
@@ -375,7 +372,7 @@ void indActiveCell::AddGlobalHandlers() {
     Add("CL_Comm_DealerPasscode", FixedDigits(kDealerPasscode, kDealerPasscodeDigits));
     Add("CL_Comm_CloneComment1", Text(kComment1, kCommentLength));
     Add("CL_Comm_CloneComment2", Text(kComment2, kCommentLength));
-    Add("CL_KDisp_OpeningText", Text(kOpeningText, kOpeningTextLength));
+    Add("CL_KDisp_OpeningText", SegText(kOpeningText, kOpeningTextLength));
     Add("CL_5TTx_DispDigit", DigitSet(Global(kDispDigits, 0, 8), 8, 1, 7, false));
     Add("CL_5TRx_CompareDigit", DigitSet(Global(kCompareDigits, 0, 8), 8, 1, 7, false));
     Add("CL_5TRx_CompareDigitTP", DigitSet(Global(kCompareDigitsTP, 0, 8), 8, 1, 7, false));

@@ -109,6 +109,10 @@ void CellPainter::Draw(cuiSheet& sheet, platform::Canvas& canvas, int32_t col, i
     if (cap.VAlign() == 1) y = rect.top + (rect.bottom - rect.top + 1 - total) / 2;
     if (cap.VAlign() == 2) y = rect.bottom - total - margin;
     int32_t lastEnd = rect.left;
+    if (request.paint) {
+        request.paint(canvas, rect);
+        lines.clear();
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         int32_t x = rect.left + 4 * margin;
         if (cap.HAlign() == 1) x = rect.left + (rect.right - rect.left + 1 - extents[i].width) / 2;

@@ -23,6 +23,19 @@ public:
     // decimal text of value with inputKind 2 and link->capsule labelled Flex0.
     virtual void OpenBitFieldDialog(const cmcCellObj& request, int32_t value, int32_t first, int32_t last,
                                     uint8_t headerStyle, uint8_t markStyle, const std::string& sheetName) = 0;
+    // The text editor of a display text (`text` in escape notation, the field `length` bytes
+    // long); the edited text comes back to the codec as link->inputText with inputKind 2. False
+    // when no editor could be opened.
+    virtual bool OpenSegmentTextEditor(const cmcCellObj& request, const std::string& text, int32_t length) {
+        (void)request, (void)text, (void)length;
+        return false;
+    }
+    // The pattern editor of a user-defined character; the new pattern comes back to the codec as
+    // decimal text with inputKind 1. False when no editor could be opened.
+    virtual bool OpenPatternEditor(const cmcCellObj& request, uint16_t pattern) {
+        (void)request, (void)pattern;
+        return false;
+    }
 };
 
 // The one request between the sheet engine and the field codecs: the sheet fills it for a cell,
@@ -88,6 +101,9 @@ struct cmcCellObj {
     // Opens the in-place editor on the sheet's current cell.
     std::function<void(cuiSheet*, const cmcCellObj&, int flag)> openEditor;
     CellPopups* popups = nullptr;
+    // A cell that draws itself (segment text): the painter calls it, once colours are settled, in
+    // place of writing outputText; outputText stays the cell's text for everything else.
+    std::function<void(platform::Canvas&, const platform::Box&)> paint;
 
     void Reset() { *this = cmcCellObj(); }
     bool Has(Status s) const { return (status & s) != 0; }

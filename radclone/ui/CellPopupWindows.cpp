@@ -7,9 +7,14 @@
 
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
+#include "radclone/core/MemoryMap.h"
+#include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/model/Segchar.h"
 #include "radclone/sheet/BitFieldEditor.h"
 #include "radclone/sheet/cuiSheet.h"
+#include "radclone/ui/MainDialogs.h"
+#include "radclone/ui/SegmentWindows.h"
 #include "radclone/ui/SheetView.h"
 #include "radclone/ui/cuiGrid.h"
 
@@ -24,6 +29,20 @@ QRect ScreenCell(const cmcCellObj& request) {
     if (!grid || !request.rect) return {};
     const platform::Box& b = *request.rect;
     return QRect(grid->viewport()->mapToGlobal(QPoint(b.left, b.top)), QSize(b.Width(), b.Height()));
+}
+
+// The window of the grid a request comes from.
+QWidget* GridWindow(const cmcCellObj& request) {
+    const auto* grid = dynamic_cast<const cuiGrid*>(static_cast<const GridControl*>(request.grid));
+    return grid ? grid->window() : nullptr;
+}
+
+Segchar::UserPatterns UserPatternsOf(const cmcCellObj& request) {
+    const cmcEeprom* image = request.sheet ? request.sheet->Env().image : nullptr;
+    if (!image || image->GetSize() < memmap::kCustomChars + 2 * Segchar::kUserCodes) return {};
+    uint8_t bytes[2 * Segchar::kUserCodes];
+    image->GetBlock(memmap::kCustomChars, bytes, static_cast<int32_t>(sizeof bytes));
+    return Segchar::UserPatternsFrom(bytes);
 }
 
 QRect WorkArea(const platform::Screen& screen) {
@@ -187,4 +206,35 @@ void CellPopupWindows::OpenBitFieldDialog(const cmcCellObj& request, int32_t val
     auto* window = new BitFieldWindow(std::move(editor), overlay_, measurer_, request.sheet->Env());
     current_ = window;
     window->ShowBeside(ScreenCell(request), WorkArea(screen_), window->Buttons());
+}
+
+bool CellPopupWindows::OpenSegmentTextEditor(const cmcCellObj& request, const std::string& text, int32_t length) {
+    if (!request.sheet || !segments_ || segments_->Empty() ||
+        !overlay_.Contains(std::string(SegTextEditor::kSheet) + "_Cells"))
+        return false;
+    CloseAll();
+    auto* editor = new SegTextEditor(request, text, length, *segments_, UserPatternsOf(request), overlay_, measurer_,
+                                     GridWindow(request));
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    current_ = editor;
+    editor->adjustSize();
+    const QRect cell = ScreenCell(request);
+    if (!cell.isNull()) editor->move(PlacePopup(cell, editor->frameGeometry().size(), WorkArea(screen_)));
+    editor->open();
+    editor->activateWindow();
+    return true;
+}
+
+bool CellPopupWindows::OpenPatternEditor(const cmcCellObj& request, uint16_t pattern) {
+    if (!request.sheet || !segments_ || segments_->Empty()) return false;
+    CloseAll();
+    QWidget* owner = GridWindow(request);
+    auto* editor = new cuiSegEdit(request, *segments_, pattern, overlay_, owner);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    current_ = editor;
+    editor->adjustSize();
+    PlaceOver(*editor, owner);
+    editor->open();
+    editor->activateWindow();
+    return true;
 }

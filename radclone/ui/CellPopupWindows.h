@@ -8,6 +8,7 @@
 
 class cmcGTex;
 class cuiSheet;
+class Segchar;
 class BitFieldEditor;
 class SheetView;
 namespace platform {
@@ -26,6 +27,10 @@ public:
                             const std::string& recordBase) override;
     void OpenBitFieldDialog(const cmcCellObj& request, int32_t value, int32_t first, int32_t last, uint8_t headerStyle,
                             uint8_t markStyle, const std::string& sheetName) override;
+    bool OpenSegmentTextEditor(const cmcCellObj& request, const std::string& text, int32_t length) override;
+    bool OpenPatternEditor(const cmcCellObj& request, uint16_t pattern) override;
+    // The segment model the text and pattern editors draw with; without one they do not open.
+    void SetSegments(const Segchar* segments) { segments_ = segments; }
     // The open popup window, if any.
     QWidget* Current() const { return current_; }
     void CloseAll();
@@ -35,6 +40,7 @@ private:
     const platform::TextMeasurer& measurer_;
     const platform::Screen& screen_;
     QPointer<QWidget> current_;
+    const Segchar* segments_ = nullptr;
 };
 
 // Places a popup of the given size against a cell (screen coordinates): below it, else above it,

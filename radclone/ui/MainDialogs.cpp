@@ -30,16 +30,16 @@ QRect WorkAreaOf(const QWidget* owner) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
-void PlaceOver(QDialog& dialog, QWidget* owner) {
-    const QRect ownerRect = owner ? owner->frameGeometry() : WorkAreaOf(nullptr);
-    dialog.move(PlaceDialog(ownerRect, dialog.frameGeometry().size(), WorkAreaOf(owner)));
-}
-
 QString WithoutAccelerators(const std::string& text) {
     return ToQString(text);  // QLabel shows '&' as it is
 }
 
 }  // namespace
+
+void PlaceOver(QWidget& window, QWidget* owner) {
+    const QRect ownerRect = owner ? owner->frameGeometry() : WorkAreaOf(nullptr);
+    window.move(PlaceDialog(ownerRect, window.frameGeometry().size(), WorkAreaOf(owner)));
+}
 
 QPoint PlaceDialog(const QRect& owner, const QSize& size, const QRect& work) {
     int left = owner.left() + (owner.width() - size.width()) / 2;

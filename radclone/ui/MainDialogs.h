@@ -18,6 +18,8 @@ class Dialogs;
 // A dialog's place: centred over its owner, then pulled into the work area (right, left, bottom,
 // top, in that order).
 QPoint PlaceDialog(const QRect& owner, const QSize& size, const QRect& workArea);
+// Places a window so, over its owner (or the middle of the work area without one).
+void PlaceOver(QWidget& window, QWidget* owner);
 
 // The port selection dialog: a port number from 1 to 256; anything else is refused with a message.
 class PortDialog final : public QDialog {

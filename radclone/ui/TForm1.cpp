@@ -27,6 +27,7 @@
 #include "radclone/sheet/cuiTree.h"
 #include "radclone/ui/CellPopupWindows.h"
 #include "radclone/ui/CloneProgressWindow.h"
+#include "radclone/ui/DebugWindows.h"
 #include "radclone/ui/MainDialogs.h"
 #include "radclone/ui/MenuFill.h"
 #include "radclone/ui/ProgramIcons.h"
@@ -66,7 +67,9 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
       environ_(environ),
       overlay_(overlay),
       events_(events),
+      screen_(screen),
       popups_(std::make_unique<CellPopupWindows>(overlay, measurer_, screen)) {
+    popups_->SetSegments(&controller_.Segments());
     SetCaption(overlay_.GetText("GI_Sys_AppTitle"));
     setFont(platform::ToQFont(FormFont(overlay_)));
     PlaceWindow(screen);
@@ -173,7 +176,11 @@ void TForm1::RefreshMenus() {
     const cuiSheet* sheet = controller_.CurrentSheet();
     const cmcCellCapsule* context = sheet ? &sheet->CapsuleAt(sheet->Col(), sheet->Row()) : nullptr;
     menu_->Refresh(controller_.ModelCodec(), menu_, context);
-    for (size_t i = 0; i < topMenus_.size(); ++i) RefillMenu(static_cast<int>(i));
+    for (size_t i = 0; i < topMenus_.size(); ++i) {
+        // A hidden top-level item (the Debug menu outside maker mode) leaves the menu bar.
+        topMenus_[i]->menuAction()->setVisible(menu_->Items()[i].visible);
+        RefillMenu(static_cast<int>(i));
+    }
 }
 
 void TForm1::RefillMenu(int index) {
@@ -240,6 +247,22 @@ void TForm1::ShowInformation(const std::string& caption, const std::string& reco
         new cuiInformation(std::move(sheet), caption, overlay_.GetText("GI_AppInd_Button_OkCancel", 0), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void TForm1::ShowDebugText() {
+    auto* window = new cuiDebugWin(events_, this);
+    window->show();
+}
+
+void TForm1::ShowEepromWindow() {
+    auto* window = new cuiEeDebugWin(controller_, overlay_, measurer_, screen_.Height(), this);
+    window->show();
+}
+
+void TForm1::ShowCompare(const std::vector<std::string>& lines) {
+    const QRect over(treePanel_->mapToGlobal(QPoint(0, 0)), treePanel_->size());
+    auto* window = new DebugCompareWindow(lines, over, this);
+    window->open();
 }
 
 // The stored bounds, pulled back onto the desktop's work area when they lie off it.

@@ -55,6 +55,9 @@ public:
     void ShowAbout() override;
     void ShowPortDialog() override;
     void ShowInformation(const std::string& caption, const std::string& recordBase) override;
+    void ShowDebugText() override;
+    void ShowEepromWindow() override;
+    void ShowCompare(const std::vector<std::string>& lines) override;
     TreeView* Tree() const { return treeView_; }
     QToolBar* ToolBar() const { return toolBar_; }
     // The Qt menu of a top-level item of the main menu, by position.
@@ -89,6 +92,7 @@ private:
     indEnviron& environ_;
     cmcGTex& overlay_;
     cmcEvMan& events_;
+    const platform::Screen& screen_;
     QSplitter* splitter_ = nullptr;
     QFrame* treePanel_ = nullptr;
     QFrame* sheetPanel_ = nullptr;

@@ -41,6 +41,19 @@ TEST(CliCell, SetThenGetRoundTripsThroughTheSavedFile) {
     EXPECT_NE(sheet.out.find("Time-out timer\t{CT_Null.CL_Comm_Tot_Timer[0]}255.000\n"), std::string::npos);
 }
 
+// Without a window a display text is typed and shown in its escape notation.
+TEST(CliCell, NamesAreSetAndShownInTheEscapeNotation) {
+    TempDir dir;
+    const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
+    ASSERT_EQ(RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]", "146.52"}).exitCode, 0);
+    auto set = RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]", "A%10%%B%ZZ and more"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out, "A%10%%B%%ZZ\n") << "cut to the 8 characters of the field";
+    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]"}).out, "A%10%%B%%ZZ\n");
+    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]"}).out, "146.520000\n")
+        << "the frequency after the name is untouched";
+}
+
 TEST(CliCell, RefusedValuesExitWithTheReasonAndLeaveTheFile) {
     TempDir dir;
     const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));

@@ -81,7 +81,7 @@ const std::vector<std::string> kPendingCommands = {
 // until the prefix is taken out of this list.
 const std::vector<std::string> kFamiliesAwaitingSheets = {"CL_Dtmf_", "CL_ScanList_", "CL_ScanComm_",  "CL_CTone_",
                                                           "CL_5TRx_", "CL_5TTx_",     "CL_Select_TX_", "CL_2T_",
-                                                          "CL_2TTx_", "CL_UTone_",    "CL_CEdit"};
+                                                          "CL_2TTx_", "CL_UTone_"};
 
 // Labels that are served but belong to no sheet of the tree: menus, popups, list items, the
 // clone information dialog, the data check, and the channel sheets' own columns.

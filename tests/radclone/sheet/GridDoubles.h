@@ -85,7 +85,10 @@ public:
     }
     void Fill(const platform::Box& b, uint32_t c) override { fills.push_back({b, c}); }
     void Line(platform::Point, platform::Point, uint32_t c, int32_t) override { lines.push_back(c); }
-    void Polygon(const std::vector<platform::Point>& p, uint32_t, uint32_t, int32_t) override { polygons.push_back(p); }
+    void Polygon(const std::vector<platform::Point>& p, uint32_t, uint32_t brush, int32_t) override {
+        polygons.push_back(p);
+        polygonBrushes.push_back(brush);
+    }
     void Image(int32_t index, int32_t x, int32_t y) override { images.push_back({index, {x, y}}); }
     platform::TextExtent ImageSize() const override { return {16, 16}; }
 
@@ -95,5 +98,6 @@ public:
     std::vector<FillOut> fills;
     std::vector<uint32_t> lines;
     std::vector<std::vector<platform::Point>> polygons;
+    std::vector<uint32_t> polygonBrushes;
     std::vector<std::pair<int32_t, platform::Point>> images;
 };

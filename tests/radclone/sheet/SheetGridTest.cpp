@@ -335,3 +335,24 @@ TEST(BitField, GeneratedSheetHeadsEveryDigitAndTogglesAndCommitsOnce) {
     cancelled.Commit();
     EXPECT_TRUE(committed.empty()) << "Cancel discards";
 }
+
+// Segment text draws itself: the painter hands it the cell and the colour it settled on, and
+// writes no text.
+TEST(SheetGrid, ACellThatDrawsItselfTakesThePlaceOfItsText) {
+    LiveSheet s({Cell(0) + "|" + Cell(1)});
+    std::vector<std::pair<platform::Box, uint32_t>> painted;
+    s.answer = [&painted](cmcCellObj& r) {
+        r.paint = [&painted](platform::Canvas& canvas, const platform::Box& box) {
+            painted.push_back({box, canvas.CurrentFont().color});
+        };
+        return 0;
+    };
+    RecordingCanvas canvas;
+    for (int32_t col : {0, 1})
+        CellPainter::Draw(*s.sheet, canvas, col, 0, s.grid->CellRect(col, 0), {true, false, false});
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[0].first, s.grid->CellRect(0, 0));
+    EXPECT_EQ(painted[0].second, kClHighlightText) << "the cursor cell of a focused grid";
+    EXPECT_NE(painted[1].second, kClHighlightText);
+    EXPECT_TRUE(canvas.texts.empty());
+}
