@@ -77,6 +77,8 @@ std::string indMain::FileArgument(const std::vector<std::string>& arguments) {
 void indMain::RebuildTree() {
     cuiMain::RebuildTree();
     if (!tree_ || tree_->Roots().empty()) return;
+    // Maker sheets only in maker mode; nodes of the other model type never.
+    static_cast<iuiTree&>(*tree_).Prune(ModelType() == 1, MakerMode());
     tree_->Roots().front()->caption += Text("GI_AppInd_Model", ModelType());
     tree_->NodesChanged();
 }

@@ -70,8 +70,9 @@ int DigitCodec::EditSet(CodecCall& call, uint32_t& bits, int first, int last, bo
     } else if (key == cmcCellObj::kBackspace) {
         bits = ~bits & all;
     } else if (key == cmcCellObj::kEnter && call.r.popups) {
+        // No sheet name: the dialog generates its sheet for these digits (the overlay has none).
         call.r.popups->OpenBitFieldDialog(call.r, static_cast<int32_t>(ToDialog(bits, n)), first, last,
-                                          lettered ? 3 : (first == 1 && last == 10 ? 2 : 0), 0, kBitFieldSheet);
+                                          lettered ? 3 : (first == 1 && last == 10 ? 2 : 0), 0, std::string());
         call.answer = cmcCellObj::kPopupOpened;
     }
     return bits == before ? 0 : 1;

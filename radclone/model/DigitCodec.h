@@ -12,7 +12,6 @@ class DigitCodec final {
 public:
     static constexpr int kMaxDtmfDigits = 24;
     static constexpr int kMaxCodeDigits = 8;
-    static constexpr char kBitFieldSheet[] = "GI_Sheet_BitField";
 
     // bits: position first + i in bit (n - 1 - i), n = last - first + 1 (at most 25).
     static std::string SetDisplay(uint32_t bits, int first, int last, bool lettered);

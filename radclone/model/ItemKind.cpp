@@ -73,5 +73,6 @@ ItemRange ItemRangeOf(int kind) {
 
 ItemRange RecordRangeOf(int kind) {
     if (kind == kItem5ToneRx || kind == kItem2ToneCode) return {0, memmap::kRxCodeRecords - 1};
+    if (kind == kItemBankOp) return {0, memmap::kBanks - 1};  // each bank's name
     return ItemRangeOf(kind);
 }

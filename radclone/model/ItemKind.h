@@ -34,7 +34,8 @@ ItemKind ItemKindOf(int32_t category, uint8_t modelType);
 // no record of their own; their cells use global bytes.
 ItemRange ItemRangeOf(int kind);
 // The numbers LoadItem and StoreItem accept: the item range, except that the 17-byte code
-// records of kinds 7 and 10 are 0..10 so that whole-image rules reach every record.
+// records of kinds 7 and 10 are 0..10 so that whole-image rules reach every record, and the bank
+// operation item is the name of any of the 8 banks.
 ItemRange RecordRangeOf(int kind);
 inline bool IsChannelKind(int kind) {
     return kind == kItemLmrChannel || kind == kItemPmrChannel;

@@ -134,6 +134,8 @@ void indActiveCell::AddItemHandlers() {
     });
     Add("CL_Mch_BankText", [](Ctx& c) {
         if (c.index < 0 || c.index >= banktable::kBanks) return 0;
+        // In the bank category the name is the item, which the dispatcher commits after the edit.
+        if (c.kind == kItemBankOp) return NameCell()(c);
         return SegText(kBankNames + kBankNameLength * c.index, kBankNameLength)(c);
     });
     Add("CL_Misc_ChNo_0Base", Show([](Ctx& c) { return Format("%d", c.index); }));

@@ -2,10 +2,13 @@
 
 #include <functional>
 
+#include "radclone/core/cmcGTex.h"
 #include "radclone/model/BankTable.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/model/iuiSh_ChBank.h"
+#include "radclone/sheet/DefinitionOutline.h"
 #include "radclone/sheet/EventNumbers.h"
+#include "radclone/sheet/cmcCellParser.h"
 
 iuiTree::iuiTree(cmcGTex& overlay, std::string recordBase, cmcEvMan& events, const cmcEeprom& image)
     : cuiTree(overlay, std::move(recordBase), events), image_(image) {}
@@ -57,4 +60,33 @@ void iuiTree::HandleEvent(const cmcEvent& event) {
     cuiTree::HandleEvent(event);
     if (event.type == EvNo::TreeBankImages) RefreshBankImages();
     if (event.type == EvNo::TreeRenameBank) RenameBank(static_cast<int>(event.value2), std::string(event.Text()));
+}
+
+bool iuiTree::NodeApplies(const cmcCellCapsule& capsule, bool pmr, bool maker) {
+    if (capsule.HasFlag(kFlagMakerOnly) && !maker) return false;
+    if (capsule.HasFlag(kFlagLmrOnly) && pmr) return false;
+    return !(capsule.HasFlag(kFlagPmrOnly) && !pmr);
+}
+
+void iuiTree::Prune(bool pmr, bool maker) {
+    RemoveIf([pmr, maker](const Node& node) { return !NodeApplies(*node.capsule, pmr, maker); });
+}
+
+std::vector<std::string> iuiTree::SheetDescriptors(cmcGTex& overlay, const std::string& recordBase, bool pmr,
+                                                   bool maker) {
+    cmcCellParser parser(overlay);
+    cmcCellCapsule basic;
+    parser.ParseCell(basic, overlay.GetText(recordBase + "_BasicCell"), nullptr, nullptr);
+    const std::string body = overlay.GetRecordText(recordBase + "_Body");
+    const std::vector<OutlineLine> lines = ParseOutline(body);
+    std::vector<bool> kept(lines.size(), false);
+    std::vector<std::string> descriptors;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        cmcCellCapsule node;
+        parser.ParseCell(node, lines[i].text, &basic, nullptr);
+        const int parent = lines[i].parent;
+        kept[i] = (parent < 0 || kept[static_cast<size_t>(parent)]) && NodeApplies(node, pmr, maker);
+        if (kept[i] && node.subText && !node.subText->empty()) descriptors.push_back(*node.subText);
+    }
+    return descriptors;
 }

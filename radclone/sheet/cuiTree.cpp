@@ -60,6 +60,27 @@ void cuiTree::ClearChildren(Node& node) {
     node.children.clear();
 }
 
+void cuiTree::RemoveIf(const std::function<bool(const Node&)>& drop) {
+    bool selectionGone = false;
+    std::function<void(std::vector<std::unique_ptr<Node>>&)> prune = [&](std::vector<std::unique_ptr<Node>>& nodes) {
+        for (auto it = nodes.begin(); it != nodes.end();) {
+            if (drop(**it)) {
+                for (Node* n = selected_; n && !selectionGone; n = n->parent) selectionGone = n == it->get();
+                if (selectionGone) selected_ = nullptr;
+                it = nodes.erase(it);
+            } else {
+                prune((*it)->children);
+                ++it;
+            }
+        }
+    };
+    prune(roots_);
+    if (selectionGone) {
+        Select(roots_.empty() ? nullptr : roots_.front().get());
+    }
+    Notify(Change::Structure);
+}
+
 void cuiTree::Select(Node* node) {
     if (node == selected_) return;
     selected_ = node;

@@ -59,6 +59,9 @@ public:
     // A node from a body-style line, as the last child of parent or as a new root.
     Node& AddNode(Node* parent, const std::string& line);
     void ClearChildren(Node& node);
+    // Deletes every node for which drop is true, with its children; the selection moves to the first
+    // root when it was among them.
+    void RemoveIf(const std::function<bool(const Node&)>& drop);
     void ClearMarks(Node& node);
     // Marks node and its descendants whose descriptor is in list, and a collapsed node with a marked
     // descendant; returns how many nodes of the subtree are marked.

@@ -45,7 +45,9 @@ TEST(CliSheet, CommonSheetFollowsTheModelTypeOfTheFile) {
     auto lmr = RunProcess({kCli, "sheet", "[St_Common]GI_Sheet_Common"});  // the blank LMR image
     ASSERT_EQ(lmr.exitCode, 0) << lmr.err;
     EXPECT_EQ(lmr.out.find("Voice scrambler"), std::string::npos);
-    EXPECT_NE(lmr.out.find("Man down"), std::string::npos);
+    // Settings without a place in the radio's memory are left out rather than shown as "*Yet*".
+    EXPECT_EQ(lmr.out.find("Man down"), std::string::npos);
+    EXPECT_EQ(lmr.out.find("*Yet*"), std::string::npos);
 }
 
 TEST(CliSheet, BankSheetListsTheBanksChannels) {

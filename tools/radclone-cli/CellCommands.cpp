@@ -17,6 +17,7 @@
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/model/indActiveCell.h"
+#include "radclone/model/iuiTree.h"
 #include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellParser.h"
@@ -120,11 +121,9 @@ bool CliSheetData::Pmr() const {
 }
 
 std::vector<std::string> TreeSheets(SheetCliContext& ctx, bool pmr) {
-    platform::ManualTimerService timers(0, false);
-    cmcEvMan events(timers);
-    cuiTree tree(ctx.overlay, ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0), events);
-    tree.Build();
-    return tree.SheetDescriptors();
+    // The sheets of the navigation tree of the model type, as the main window shows it outside
+    // maker mode.
+    return iuiTree::SheetDescriptors(ctx.overlay, ctx.overlay.GetText("GI_Tree_Main", pmr ? 1 : 0), pmr, false);
 }
 
 int SheetsCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {

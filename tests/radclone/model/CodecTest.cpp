@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fleet A radios f",
                    {448 + 12, 4, 0x6F732066}},
         CommitCase{"CT_Null", "CL_Comm_CloneComment2", 0, "caf\xC3\xA9", "caf", {464, 4, 0x63616620}},
+        // A bank's name, from the bank table (its item) or from elsewhere.
+        CommitCase{"CT_BankOp", "CL_Mch_BankText", 2, "FIRE", "FIRE", {640 + 16, 4, 0x46495245}},
+        CommitCase{"CT_Null", "CL_Mch_BankText", 3, "EMS", "EMS", {640 + 24, 4, 0x454D5320}},
         // Lists take the text of an item; codes the nearest number or off.
         CommitCase{"CT_Null", "CL_Comm_Tot_Beep", 0, "on", "On", {339, 1, 0x10, 0x10}},
         CommitCase{"CT_Null", "CL_Comm_Scrm_SyncCapture", 0, "hi", "High", {309, 1, 0xC0, 0xC0}},

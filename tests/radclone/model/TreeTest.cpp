@@ -148,3 +148,34 @@ TEST(NavigationTree, BankNodesFollowTheBankTableAndItsNames) {
     t.events.SendEventText(EvNo::TreeRenameBank, 0, 2, "        ");  // an unnamed bank
     EXPECT_EQ(t.At({0, 0, 2}).caption, "Bank");
 }
+
+TEST(NavigationTree, MakerAndModelTypeNodesLeaveWhereTheyDoNotApply) {
+    auto line = [](const std::string& indent, const std::string& flags, const std::string& caption) {
+        return indent + "+{" + flags + "(%CT_Null.CallSheet:" + caption + ")}" + caption;
+    };
+    const std::vector<std::string> body{line("", "", "Radio"),
+                                        line(" ", "(Flag4=1)", "Maker"),
+                                        line("  ", "", "UnderMaker"),
+                                        line(" ", "(Flag5=1)", "LmrOnly"),
+                                        line(" ", "(Flag6=1)", "PmrOnly"),
+                                        line(" ", "", "Keys")};
+    struct Case {
+        bool pmr, maker;
+        std::vector<std::string> sheets;
+    } cases[] = {
+        {false, false, {"Radio", "LmrOnly", "Keys"}},
+        {true, false, {"Radio", "PmrOnly", "Keys"}},
+        {true, true, {"Radio", "Maker", "UnderMaker", "PmrOnly", "Keys"}},
+    };
+    for (const Case& c : cases) {
+        TreeBench t(body);
+        t.tree.Select(t.tree.FindByDescriptor("UnderMaker"));
+        t.tree.Prune(c.pmr, c.maker);
+        std::vector<std::string> shown;
+        t.tree.ForEach([&](Node& n) { shown.push_back(n.Descriptor()); });
+        EXPECT_EQ(shown, c.sheets);
+        EXPECT_EQ(iuiTree::SheetDescriptors(t.bench.overlay, "T", c.pmr, c.maker), c.sheets);
+        // A selected node that leaves gives the selection to the first root.
+        EXPECT_EQ(t.tree.Selected(), c.maker ? t.tree.FindByDescriptor("UnderMaker") : &t.At({0}));
+    }
+}

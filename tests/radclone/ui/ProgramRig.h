@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPoint>
 #include <QTest>
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
 
 #include <cstdlib>
 #include <fstream>

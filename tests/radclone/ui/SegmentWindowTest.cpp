@@ -96,6 +96,8 @@ TEST_F(SegmentWindowTest, DebugMenuShowsInMakerModeOnly) {
     p.dialogs_.Answer(MsgAnswer::Ok);
     p.controller_->EnterMakerMode();
     ASSERT_TRUE(p.controller_->MakerMode());
+    // The menus are rebuilt on the next turn of the event loop.
+    QApplication::processEvents();
     EXPECT_TRUE(debugMenu()->isVisible());
     // Its first item opens a free debug window.
     QMenu* menu = debugMenu()->menu();
