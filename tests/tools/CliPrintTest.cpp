@@ -63,7 +63,7 @@ TEST(CliPrint, AllSheetsOfTheTreeMakeOnePdfWithoutADisplay) {
     EXPECT_NE(first.find("VR-6600LX Clone Programmer"), std::string::npos) << "header";
     EXPECT_NE(first.find("Vexa"), std::string::npos) << "footer";
     const std::string last = PageText(pdf, pages);
-    EXPECT_NE(last.find("Memory Channels - Bank"), std::string::npos) << last;
+    EXPECT_NE(last.find("User Tones"), std::string::npos) << "the tree's last sheet: " << last;
 }
 
 TEST(CliPrint, OneSheetRepeatsItsTitleRowsOnEveryPage) {

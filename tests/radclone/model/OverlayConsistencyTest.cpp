@@ -325,8 +325,10 @@ bool SharedWithAWiderField(const std::string& label, const std::string& list) {
 // Lists whose items are commands rather than stored values, or whose stored value shows as
 // something other than the item (a DCS tone shows its code).
 bool ItemsAreNotValues(const std::string& list, int32_t value) {
+    // The answer-back list's item 1 opens the list of transmit codes instead.
     return list == "GI_Sheet_Sel_Mch_Atr" || list == "GI_Sheet_Sel_Bank_SelBankFree" ||
-           (list.rfind("GI_Sheet_Sel_Mch_CTone", 0) == 0 && value == 53);
+           (list.rfind("GI_Sheet_Sel_Mch_CTone", 0) == 0 && value == 53) ||
+           (list == "GI_Sheet_Sel_RxC_AbcSel" && value == 1);
 }
 
 // Every list cell of every sheet: its list exists, each item can be chosen and reads back as

@@ -205,7 +205,7 @@ TEST_F(PrintWindowTest, PdfFilesAreNamedInAFileDialogAndWithoutPrinterOffered) {
     p.dialogs_.Answer(MsgAnswer::Yes);
     p.dialogs_.AnswerFile(files_.File("all.pdf"));
     Command(p, "CL_Menu_File_Print_All")->trigger();
-    Settle(p, 1000);
+    Settle(p, 3000);  // one sheet of the tree a tick
     EXPECT_EQ(printers_.pdfFiles.back(), files_.File("all.pdf"));
     EXPECT_EQ(printers_.dialogsShown, 0);
     EXPECT_EQ(printers_.device.ended, 2);
@@ -264,7 +264,7 @@ TEST_F(PrintWindowTest, APrinterChosenInThePrintDialogGetsEverySheet) {
     Program p({}, {1280, 1024}, {}, &printers);
     Settle(p);
     Command(p, "CL_Menu_File_Print_All")->trigger();
-    Settle(p, 1000);
+    Settle(p, 3000);  // one sheet of the tree a tick
     EXPECT_FALSE(p.controller_->Printing().Printing());
     EXPECT_TRUE(p.dialogs_.Boxes().empty());
     auto info = testing_support::RunProcess({"/usr/bin/pdfinfo", out});
