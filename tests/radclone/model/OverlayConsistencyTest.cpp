@@ -74,19 +74,14 @@ const std::vector<std::string> kCommands = {
     "CL_Help_Contents",           "CL_Menu_Debug_Window",   "CL_Menu_Debug_EeWindow", "CL_Menu_Debug_Compare",
     "CL_Menu_Debug_CorrectComp"};
 
-// Label families whose sheets are still being written elsewhere: the reach check skips them
-// until the prefix is taken out of this list.
-const std::vector<std::string> kFamiliesAwaitingSheets = {"CL_Dtmf_", "CL_ScanList_", "CL_ScanComm_",  "CL_CTone_",
-                                                          "CL_5TRx_", "CL_5TTx_",     "CL_Select_TX_", "CL_2T_",
-                                                          "CL_2TTx_", "CL_UTone_"};
-
 // Labels that are served but belong to no sheet of the tree: menus, popups, list items, the
 // clone information dialog, the data check, and the channel sheets' own columns.
 bool OutsideTheTree(const std::string& name) {
     static const std::vector<std::string> prefixes = {"CL_Menu_",      "CL_Model_", "CL_Help_", "CL_PMenu_",
                                                       "CL_CloneInfo_", "CL_Check_", "Flex",     "CL_Misc_ChNo_"};
-    // CL_Bank_SmarTrunk only ever shows the constant "Non".
-    static const std::set<std::string> names = {"CL_Null", "CallSheet", "CL_Bank_SmarTrunk"};
+    // CL_Bank_SmarTrunk only ever shows the constant "Non"; CL_Select_TX_Code shows a transmit
+    // code as an item of the code lists.
+    static const std::set<std::string> names = {"CL_Null", "CallSheet", "CL_Bank_SmarTrunk", "CL_Select_TX_Code"};
     if (names.count(name)) return true;
     for (const std::string& p : prefixes)
         if (name.rfind(p, 0) == 0) return true;
@@ -476,11 +471,7 @@ TEST(OverlayConsistency, EverySettingTheCodecServesIsReachedFromTheTree) {
     for (int32_t label = 0; label < kLabelCount; ++label) {
         const std::string name = LabelName(label);
         if (!rig.cells.Serves(label) || OutsideTheTree(name)) continue;
-        bool awaiting = false;
-        for (const std::string& p : kFamiliesAwaitingSheets) awaiting = awaiting || name.rfind(p, 0) == 0;
-        if (!awaiting) {
-            EXPECT_TRUE(reached.count(label)) << name << " is on no sheet of the tree";
-        }
+        EXPECT_TRUE(reached.count(label)) << name << " is on no sheet of the tree";
     }
 }
 
