@@ -94,7 +94,16 @@ Input Mutate(const std::vector<Input>& seeds, std::mt19937& rng) {
 
 }  // namespace
 
-#if defined(__has_include)
+// The death callback lives in the sanitizer runtime: only a sanitized build links it (the header
+// is installed with the compiler either way).
+#if defined(__SANITIZE_ADDRESS__)
+#define RADCLONE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RADCLONE_SANITIZED 1
+#endif
+#endif
+#if defined(RADCLONE_SANITIZED) && defined(__has_include)
 #if __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
 #define RADCLONE_HAVE_DEATH_CALLBACK 1
