@@ -95,6 +95,13 @@ protected:
 
 }  // namespace
 
+// Runs the program's clock long enough for a print of all sheets: one sheet of the tree a tick,
+// with a tick to start and one to end the document.
+static void SettleWhileAllSheetsPrint(Program& p) {
+    const size_t sheets = p.controller_->Tree()->SheetDescriptors().size();
+    Settle(p, static_cast<uint32_t>(50 * (sheets + 2)));
+}
+
 TEST_F(PrintWindowTest, AllSheetsPrintOnePerTickInTreeOrderWhileThePrintingWindowShows) {
     // Channels in banks 1 and 3 (counted from 0) besides the blank image's.
     const std::string file = CloneFile("two-banks.cln");
@@ -205,7 +212,7 @@ TEST_F(PrintWindowTest, PdfFilesAreNamedInAFileDialogAndWithoutPrinterOffered) {
     p.dialogs_.Answer(MsgAnswer::Yes);
     p.dialogs_.AnswerFile(files_.File("all.pdf"));
     Command(p, "CL_Menu_File_Print_All")->trigger();
-    Settle(p, 3000);  // one sheet of the tree a tick
+    SettleWhileAllSheetsPrint(p);
     EXPECT_EQ(printers_.pdfFiles.back(), files_.File("all.pdf"));
     EXPECT_EQ(printers_.dialogsShown, 0);
     EXPECT_EQ(printers_.device.ended, 2);
@@ -264,7 +271,7 @@ TEST_F(PrintWindowTest, APrinterChosenInThePrintDialogGetsEverySheet) {
     Program p({}, {1280, 1024}, {}, &printers);
     Settle(p);
     Command(p, "CL_Menu_File_Print_All")->trigger();
-    Settle(p, 3000);  // one sheet of the tree a tick
+    SettleWhileAllSheetsPrint(p);
     EXPECT_FALSE(p.controller_->Printing().Printing());
     EXPECT_TRUE(p.dialogs_.Boxes().empty());
     auto info = testing_support::RunProcess({"/usr/bin/pdfinfo", out});
