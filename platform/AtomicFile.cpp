@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,18 @@ std::function<void(const std::string&)>& Observer() {
 
 void Observe(const std::string& step) {
     if (Observer()) Observer()(step);
+}
+
+// Past a file size limit (ulimit -f) the kernel ends the process with SIGXFSZ in the middle of
+// the write, leaving the temporary file behind; ignored, the write fails with EFBIG instead and
+// is cleaned up like any other failed write. A handler the program set stays.
+void IgnoreFileSizeSignal() {
+    static const bool once = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)once;
 }
 
 bool SyncFile(int fd, const std::string& name) {
@@ -94,6 +107,7 @@ std::string OutputFileProblem(const std::string& path) {
 }
 
 WriteResult WriteFileAtomically(const std::string& path, const std::string& content, bool createDirectories) {
+    IgnoreFileSizeSignal();
     const std::string target = FollowLinks(path);
     if (path.empty() || target.empty()) return WriteResult::CannotCreate;
     struct stat st {};

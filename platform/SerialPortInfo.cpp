@@ -87,6 +87,9 @@ std::vector<PortHolder> PortHolders(const std::string& device, const std::string
 std::string DeviceGroup(const std::string& device) {
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) return {};
+    // Joining the group helps only when the group may read and write the node; root's group is
+    // never one to hand out.
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || st.st_gid == 0) return {};
     if (const group* g = ::getgrgid(st.st_gid)) return g->gr_name;
     return std::to_string(st.st_gid);
 }

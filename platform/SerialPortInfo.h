@@ -24,7 +24,8 @@ struct PortHolder {
 // under <procRoot>/*/fd; best effort: processes of other users cannot be looked into.
 std::vector<PortHolder> PortHolders(const std::string& device, const std::string& procRoot = "/proc");
 
-// The name of the group that owns the device node ("dialout"), or "" when it cannot be told.
+// The name of the group that owns the device node and may read and write it ("dialout"); "" when
+// it cannot be told, when the group may not use the node, or when it is root's group.
 std::string DeviceGroup(const std::string& device);
 
 // Why a port could not be opened, with what can be found out to help fix it.
@@ -32,7 +33,7 @@ struct PortProblem {
     SerialErrorKind kind = SerialErrorKind::None;
     int errnum = 0;
     std::string device;
-    std::string group;                // PermissionDenied: the group owning the device node
+    std::string group;                // PermissionDenied: a group whose members may use the node
     std::vector<PortHolder> holders;  // Busy: who has it open, when that can be seen
 };
 

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include "platform/AtomicFile.h"
 #include "platform/qt/QtDialogs.h"
 
 namespace platform {
@@ -32,6 +33,8 @@ void QtPrintDevice::SetCopies(int32_t) {
 }
 
 bool QtPrintDevice::BeginDocument() {
+    // A file that cannot take the document is known before any page is drawn.
+    if (pdf_ && !OutputFileProblem(target_).empty()) return false;
     if (!painter_.begin(device_.get())) return false;
     canvas_ = std::make_unique<QtCanvas>(painter_, nullptr, Dpi(), FontUnits::DeviceDots);
     return true;
@@ -43,17 +46,33 @@ void QtPrintDevice::NewPage() {
 
 bool QtPrintDevice::EndDocument() {
     canvas_.reset();
-    return !painter_.isActive() || painter_.end();
+    const bool wasOpen = painter_.isActive();
+    if (wasOpen && !painter_.end()) return false;
+    if (!pdf_ || !wasOpen) return true;
+    const QByteArray& bytes = pdf_->data();
+    return WriteFileAtomically(target_, std::string(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
+           WriteResult::Ok;
 }
 
 std::unique_ptr<QtPrintDevice> QtPrintDevice::Pdf(const std::string& path, const std::string& title) {
-    auto writer = std::make_unique<QPdfWriter>(QString::fromUtf8(path.c_str()));
-    writer->setResolution(kPdfDpi);
-    writer->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    return Pdf(
+        path, title,
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter),
+        kPdfDpi);
+}
+
+std::unique_ptr<QtPrintDevice> QtPrintDevice::Pdf(const std::string& path, const std::string& title,
+                                                  const QPageLayout& layout, int dpi) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    writer->setResolution(dpi);
+    writer->setPageLayout(layout);
     writer->setTitle(ToQString(title));
     writer->setCreator(ToQString(title));
-    return std::make_unique<QtPrintDevice>(std::move(writer), path);
+    auto device = std::make_unique<QtPrintDevice>(std::move(writer), path);
+    device->pdf_ = std::move(buffer);
+    return device;
 }
 
 }  // namespace platform

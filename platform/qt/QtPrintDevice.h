@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBuffer>
+#include <QPageLayout>
 #include <QPainter>
 #include <memory>
 #include <string>
@@ -31,11 +33,18 @@ public:
     bool EndDocument() override;
     std::string Target() const override { return target_; }
 
-    // A PDF file at path (UTF-8): A4 portrait at 600 dpi, the whole sheet of paper printable.
+    // A PDF file at path (UTF-8): A4 portrait at 600 dpi, the whole sheet of paper printable,
+    // unless a layout and resolution are given (those a print dialog chose). The document is
+    // made in memory and put at path only when it is whole: through a temporary file beside it,
+    // flushed and renamed, so a failure leaves an older file at path as it was.
     static std::unique_ptr<QtPrintDevice> Pdf(const std::string& path, const std::string& title);
+    static std::unique_ptr<QtPrintDevice> Pdf(const std::string& path, const std::string& title,
+                                              const QPageLayout& layout, int dpi);
     static constexpr int kPdfDpi = 600;
 
 private:
+    // Declared before the device that writes into it, so it outlives the device.
+    std::unique_ptr<QBuffer> pdf_;
     std::unique_ptr<QPagedPaintDevice> device_;
     std::string target_;
     QtDeviceTextMeasurer measurer_;

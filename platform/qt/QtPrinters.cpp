@@ -21,9 +21,12 @@ std::unique_ptr<PrintDevice> QtPrinters::Choose() {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (dialog.exec() != QDialog::Accepted) return nullptr;
-    const QString name =
-        printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : printer->printerName();
-    return std::make_unique<QtPrintDevice>(std::move(printer), FromQString(name));
+    // Into a PDF file the document is made as PdfFile makes it (whole or not at all), on the
+    // paper the dialog chose.
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        return QtPrintDevice::Pdf(FromQString(printer->outputFileName()), title_, printer->pageLayout(),
+                                  printer->resolution());
+    return std::make_unique<QtPrintDevice>(std::move(printer), FromQString(printer->printerName()));
 }
 
 std::unique_ptr<PrintDevice> QtPrinters::PdfFile(const std::string& path) {

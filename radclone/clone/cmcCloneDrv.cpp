@@ -303,7 +303,10 @@ void cmcCloneDrv::StepWaitAnswer() {
 
 void cmcCloneDrv::OnAnswer(const Bytes& frame) {
     if (step_ == kWaitVerdict) {
-        EndWith(CheckWriteVerdict(frame));
+        const Result verdict = CheckWriteVerdict(frame);
+        // A refusal the radio states plainly leaves its memory as it was; a garbled verdict does not say.
+        result_->verdictRefused = verdict == kWriteRefused && frame.size() == 5 && IsFrame(frame, kWriteVerdict);
+        EndWith(verdict);
         return;
     }
     InfoAnswer answer;

@@ -17,4 +17,5 @@ struct dst_CDrv_Result {
     std::vector<uint8_t> info;      // the E1 information block
     cmcEeprom image;                // read: the image being filled; write: the image sent
     std::vector<uint8_t> received;  // bit (a mod 8) of byte a / 8 for every address received
+    bool verdictRefused = false;    // write: the radio answered with a proper refusal (E6, not 00)
 };

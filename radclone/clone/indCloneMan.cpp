@@ -16,6 +16,9 @@ using namespace clonewire;
 
 namespace {
 
+// The check line that suggests the normal speed.
+constexpr int kTryNormalSpeedLine = 3;
+
 std::vector<int> CheckLines(int code) {
     switch (code) {
         case 10:
@@ -122,7 +125,7 @@ void indCloneMan::CloseProgress() {
 }
 
 void indCloneMan::ShowFailure(const dst_CDrv_Result& result) {
-    const bool partial = result.kind == dst_CDrv_Result::kWrite && driver_.DataBytes() > 0;
+    const bool partial = result.kind == dst_CDrv_Result::kWrite && driver_.DataBytes() > 0 && !result.verdictRefused;
     std::string text;
     if (result.code == kCancelled) {
         // A cancelled read or information changes nothing and needs no box; the caller tells.
@@ -134,7 +137,9 @@ void indCloneMan::ShowFailure(const dst_CDrv_Result& result) {
         context.port = port_;
         context.device = driver_.DeviceName();
         context.checkRecord = checkRecord_;
+        if (!high_) context.slowRetryLine = slowRetryLine_;
         context.partialWrite = partial;
+        context.keptOld = result.verdictRefused;
         if (result.code == kPortOpen && driver_.PortError())
             context.portReason =
                 PortProblemText(overlay_, platform::DiagnosePort(driver_.DeviceName(), driver_.PortError()));
@@ -191,12 +196,14 @@ std::string indCloneMan::FailureText(cmcGTex& overlay, int code, const FailureCo
                                       {static_cast<int64_t>(context.port), context.device});
     }
     if (context.partialWrite) text += "\n" + overlay.GetText("GI_Mess_CloneErr_PartialWrite");
+    if (context.keptOld) text += "\n" + overlay.GetText("GI_Mess_CloneErr_KeptOld");
     if (code == kCancelled) return text;
     text += "\n\n";
     std::vector<int> lines = CheckLines(code);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) text += "\n";
-        text += overlay.GetText(context.checkRecord, lines[i]);
+        const bool slowRetry = lines[i] == kTryNormalSpeedLine && context.slowRetryLine >= 0;
+        text += overlay.GetText(context.checkRecord, slowRetry ? context.slowRetryLine : lines[i]);
     }
     return text;
 }

@@ -59,8 +59,12 @@ public:
     // Where failure messages go; the controller's message boxes by default.
     void SetDialogs(platform::Dialogs& dialogs) { dialogs_ = &dialogs; }
     // The record of the lines that say what to check after a failure; radclone-cli names its
-    // options where the window names its menus.
-    void SetCheckRecord(std::string key) { checkRecord_ = std::move(key); }
+    // options where the window names its menus. slowRetryLine, when given, stands for the line
+    // "try again at normal speed" after a transfer that already ran at normal speed.
+    void SetCheckRecord(std::string key, int slowRetryLine = -1) {
+        checkRecord_ = std::move(key);
+        slowRetryLine_ = slowRetryLine;
+    }
 
     // Refused (false) while a transfer runs. With connecting set, the information is the first
     // part of a read or write: the progress window shows from the start and stays open when the
@@ -83,6 +87,8 @@ public:
         std::string portReason;  // why the port would not open (code 2), one line
         std::string checkRecord = "GI_Mess_CloneErr_Check";
         bool partialWrite = false;  // a write that failed after data went out
+        bool keptOld = false;       // a write the radio refused in so many words
+        int slowRetryLine = -1;     // the check line to use for line 3 (try normal speed); -1: line 3
     };
     // The message of a failed transfer; empty for code 0.
     static std::string FailureText(cmcGTex& overlay, int code, const FailureContext& context);
@@ -110,6 +116,7 @@ private:
     bool connecting_ = false;
     uint32_t dataStart_ = 0;  // tick count when the read or write itself began
     std::string checkRecord_ = "GI_Mess_CloneErr_Check";
+    int slowRetryLine_ = -1;
     int port_ = 1;
     bool high_ = false;
     int64_t expectedBytes_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/StrictNumber.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/BankTable.h"
@@ -63,10 +64,9 @@ bool iuiSh_ChBank::ParseBank(const std::string& parameter, int32_t& bank) {
     if (parameter.substr(0, blank) != "Bank" || blank == std::string::npos) return false;
     std::string_view value = std::string_view(parameter).substr(blank + 1);
     value = value.substr(0, value.find(','));
-    bool ok = false;
-    int32_t n = cellsyntax::ParseDecimal(value, &ok);
-    if (!ok || n < 0 || n >= banktable::kBanks) return false;
-    bank = n;
+    const std::optional<uint32_t> n = platform::ParseDigits(value, banktable::kBanks - 1);
+    if (!n) return false;
+    bank = static_cast<int32_t>(*n);
     return true;
 }
 

@@ -131,12 +131,14 @@ TEST(SerialPortInfo, DiagnosisOfRealOpenFailures) {
     close(ready[0]);
     close(ready[1]);
 
-    // No permission: the node belongs to root and its group, and is not open to others.
+    // No permission: the node belongs to root and a group of users (dialout, whatever group the
+    // system gave the pty), and is not open to others.
+    const group* g = getgrnam("dialout");
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(chown(pty.SlavePath().c_str(), static_cast<uid_t>(-1), g->gr_gid), 0);
     ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0660), 0);
     struct stat st {};
     ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
-    const group* g = getgrgid(st.st_gid);
-    ASSERT_NE(g, nullptr);
     const std::string groupName = g->gr_name;
     const std::string slave = pty.SlavePath();
     EXPECT_EQ(testing_support::AsUnprivilegedUser([&] {
@@ -147,6 +149,20 @@ TEST(SerialPortInfo, DiagnosisOfRealOpenFailures) {
                   return p.group == groupName && p.holders.empty() ? 0 : 2;
               }),
               0);
+
+    // A group that may not use the node, or root's group, is no group to join.
+    struct GroupCase {
+        mode_t mode;
+        gid_t gid;
+        bool named;
+    };
+    for (const GroupCase& c : {GroupCase{0600, st.st_gid, false}, GroupCase{0640, st.st_gid, false},
+                               GroupCase{0660, 0, false}, GroupCase{0660, st.st_gid, true}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << " gid " << std::dec << c.gid);
+        ASSERT_EQ(chown(pty.SlavePath().c_str(), static_cast<uid_t>(-1), c.gid), 0);
+        ASSERT_EQ(chmod(pty.SlavePath().c_str(), c.mode), 0);
+        EXPECT_EQ(DeviceGroup(pty.SlavePath()), c.named ? groupName : "");
+    }
 
     // Missing, and not a serial port.
     SerialDevice d;

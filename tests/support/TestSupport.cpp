@@ -90,7 +90,8 @@ extern char** environ;
 
 namespace testing_support {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::function<void(pid_t)>& whileRunning) {
     TempDir dir;
     std::string outPath = dir.File("out"), errPath = dir.File("err");
     posix_spawn_file_actions_t fa;
@@ -114,10 +115,12 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
         return r;
     }
     posix_spawn_file_actions_destroy(&fa);
+    if (whileRunning) whileRunning(pid);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = ReadFile(outPath);
     r.err = ReadFile(errPath);
     return r;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
 #include <deque>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,12 +71,15 @@ namespace testing_support {
 
 struct ProcessResult {
     int exitCode = -1;  // the exit status, or 128 + signal number
+    int signal = 0;     // the signal that ended the program, 0 when it exited
     std::string out;
     std::string err;
 };
 // Runs a program with arguments, optional extra environment ("NAME=value"), and collects both
-// output streams. stdin is /dev/null.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+// output streams. stdin is /dev/null. whileRunning, when given, is called with the program's
+// process id once it has started (to signal it, say).
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                         const std::function<void(pid_t)>& whileRunning = nullptr);
 
 // Runs body in a forked child that is an ordinary user: a root test run drops to nobody
 // (uid and gid 65534, no supplementary groups) first. Returns body's result, -1 when the child

@@ -72,6 +72,11 @@ TEST(CliCell, RefusedValuesExitWithTheReasonAndLeaveTheFile) {
         {{"4", "7", "Medium"}, 1, "no code of the list"},
         {{"0", "0", "x"}, 1, "not an editable value"},
         {{"999", "0", "x"}, 64, "no cell at row 999"},
+        // A number that wraps, or one with a sign, blank or tail, names no cell.
+        {{"4", "4294967298", "147"}, 64, "column 4294967298"},
+        {{"4", "+2", "147"}, 64, "column +2"},
+        {{" 4", "2", "147"}, 64, "no cell at row  4"},
+        {{"4", "2x", "147"}, 64, "column 2x"},
         {{"--cell", "CT_Mch.CL_Nothing[0]", "x"}, 64, "has no cell"},
         {{"4", "2"}, 64, "TEXT"},
         {{"4", "2", "147", "-x", "y"}, 64, "-o OUT"},
@@ -83,6 +88,11 @@ TEST(CliCell, RefusedValuesExitWithTheReasonAndLeaveTheFile) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(path), before) << c.says;
+    }
+    for (const char* bank : {"Bank 7junk", "Bank 0 1", "Bank  1", "Bank +1", "Bank 4294967296"}) {
+        auto r = RunProcess({kCli, "get", path, std::string("[St_ChBank]GI_Sheet_Mch_Pmr,") + bank, "4", "2"});
+        EXPECT_EQ(r.exitCode, 64) << bank;
+        EXPECT_NE(r.err.find("Bank N"), std::string::npos) << r.err;
     }
     auto unknown = RunProcess({kCli, "get", path, "[St_Common]GI_Sheet_Nothing", "0", "0"});
     EXPECT_EQ(unknown.exitCode, 64);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcGTex.h"
 #include "tests/support/TestSupport.h"
@@ -73,4 +78,43 @@ TEST(CliCheck, UsageErrorsAndHelp) {
     EXPECT_EQ(RunProcess({kCli}).exitCode, 64);
     EXPECT_EQ(RunProcess({kCli, "check"}).exitCode, 64);
     EXPECT_EQ(RunProcess({kCli, "frobnicate"}).exitCode, 64);
+}
+
+// What a command prints counts only when it arrives: standard output on a full disk is a failure.
+TEST(CliCheck, OutputThatCannotBeWrittenIsAFailure) {
+    const std::string lmr = kData + "/Initial_Lmr.cln";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"sheets", lmr},
+        {"sheet", "[St_Common]GI_Sheet_Common", lmr},
+        {"get", lmr, "[St_Common]GI_Sheet_Common", "10", "1"},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", kCli};
+        argv.insert(argv.end(), command.begin(), command.end());
+        auto r = RunProcess(argv);
+        EXPECT_EQ(r.exitCode, 2) << command[0];
+        EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+    }
+}
+
+// A FIFO nobody writes into is given up after a short wait instead of hanging; one that is
+// written loads.
+TEST(CliCheck, AFifoWithoutAWriterIsRefusedInsteadOfWaitedFor) {
+    TempDir dir;
+    const std::string fifo = dir.File("radio.cln");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"check", fifo}, {"write", "--device", dir.File("tty"), "--yes", fifo}}) {
+        auto r = RunProcess([&] {
+            std::vector<std::string> argv = {kCli};
+            argv.insert(argv.end(), command.begin(), command.end());
+            return argv;
+        }());
+        EXPECT_NE(r.exitCode, 0) << command[0];
+        EXPECT_NE(r.exitCode, 64) << command[0] << ": " << r.err;
+    }
+    auto written = RunProcess(
+        {"/bin/sh", "-c", "cat \"$1\" > \"$2\" & exec \"$0\" check \"$2\"", kCli, kData + "/Initial_Lmr.cln", fifo});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
 }

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
+#include "platform/SerialDevice.h"
 #include "radclone/clone/indCloneMan.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -204,7 +208,9 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
         indCloneMan::FailureContext context;
         context.device = sim.Device();
         context.checkRecord = "GI_Cli_CloneErr_Check";
-        context.partialWrite = c.command[0] == "write";
+        context.partialWrite = c.command[0] == "write" && c.code != 10;
+        context.keptOld = c.code == 10;
+        context.slowRetryLine = 8;  // no --high-speed to leave out
         EXPECT_EQ(r.err, indCloneMan::FailureText(overlay, c.code, context) + "\n");
         EXPECT_EQ(r.err.find(" menu"), std::string::npos);
         if (c.code == 5) {
@@ -212,6 +218,17 @@ TEST_F(CliClone, FailuresExitWithTheCodeAndRadclonesMessage) {
             EXPECT_NE(r.err.find("--port"), std::string::npos) << r.err;
         }
         EXPECT_EQ(ReadFile(kept), "an older file\n");
+        EXPECT_EQ(r.err.find("--high-speed"), std::string::npos) << r.err;
+        if (c.code == 10) {
+            EXPECT_NE(r.err.find("kept its old programming"), std::string::npos) << r.err;
+        }
+    }
+    {
+        // Only a transfer at high speed is told to try without it.
+        SimProcess sim({"--image", radio, "--fault", "no-answer"});
+        auto fast = RunProcess({kCli, "read", "--high-speed", "-o", kept, "--device", sim.Device()});
+        EXPECT_EQ(fast.exitCode, 5);
+        EXPECT_NE(fast.err.find("leave out --high-speed"), std::string::npos) << fast.err;
     }
     auto r = RunProcess({kCli, "info", "--device", dir.File("no-such-tty")});
     EXPECT_EQ(r.exitCode, 2);
@@ -267,5 +284,47 @@ TEST_F(CliClone, UsageErrors) {
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.out.find("read --port N | --device PATH [--high-speed] [--raw] -o FILE"), std::string::npos)
             << command;
+    }
+}
+
+// Ctrl+C, a kill or a hang-up during a transfer end it as the window's Cancel does: the port is
+// given back, so an ordinary user can use it at once, and a write warns about partial data.
+TEST_F(CliClone, AnInterruptedTransferReleasesThePort) {
+    const std::string radio = RadioFile();
+    struct Case {
+        const char* command;
+        int sig;
+    } cases[] = {{"write", SIGTERM}, {"read", SIGINT}, {"write", SIGHUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + strsignal(c.sig));
+        SimProcess sim({"--image", radio, "--pace"});
+        ASSERT_EQ(chmod(sim.Device().c_str(), 0666), 0);
+        const std::string saved = dir.File("saved.cln");
+        std::vector<std::string> args = {kCli, c.command, "--device", sim.Device()};
+        if (std::string(c.command) == "write")
+            args.insert(args.end(), {"--yes", radio});
+        else
+            args.insert(args.end(), {"-o", saved});
+        auto r = RunProcess(args, {}, [&](pid_t pid) {
+            // Well into the transfer: the radio answered and data is on the way (at 9600 baud a
+            // write takes many seconds).
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            kill(pid, c.sig);
+        });
+        ASSERT_EQ(r.signal, 0) << "ended by " << strsignal(r.signal);
+        EXPECT_EQ(r.exitCode, 128 + c.sig);
+        const std::string& said = r.err;
+        if (std::string(c.command) == "write") {
+            EXPECT_NE(said.find(overlay.GetText("GI_Mess_CloneErr_PartialWrite")), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find("interrupted; nothing was saved"), std::string::npos) << said;
+            EXPECT_FALSE(std::filesystem::exists(saved));
+        }
+        const std::string device = sim.Device();
+        EXPECT_EQ(testing_support::AsUnprivilegedUser([&] {
+                      platform::SerialDevice port;
+                      return port.Open(device).kind == platform::SerialErrorKind::None ? 0 : 1;
+                  }),
+                  0);
     }
 }

@@ -99,11 +99,45 @@ TEST(CliPrint, ProblemsAreNamedAndWriteNoFile) {
         {{"print", lmr, "-o", out, "--color"}, 64, "--color"},
         {{"print", lmr, "-o", dir.File("no-such-folder/out.pdf")}, 2, "no-such-folder/out.pdf"},
         {{"print", lmr, "--sheet", "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 7", "-o", out}, 1, "nothing to print"},
+        {{"print", lmr, "-o", "/dev/full"}, 2, "/dev/full"},
+        {{"print", lmr, "-o", "/proc/version"}, 2, "/proc/version"},
+        {{"print", lmr, "-o", dir.Path()}, 2, dir.Path()},
     };
     for (const auto& c : cases) {
         auto r = Headless(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.args.back();
+    }
+}
+
+// A PDF that cannot be written whole (here a file size limit stands in for a full disk) is a
+// failure, and a good PDF already there stays as it was; so does a clone file, and no temporary
+// file is left behind.
+TEST(CliPrint, AWriteThatFailsKeepsTheOldFile) {
+    TempDir dir;
+    const std::string lmr = dir.Write("radio.cln", ReadFile(kData + "/Initial_Lmr.cln"));
+    const std::string pdf = dir.File("kept.pdf");
+    ASSERT_EQ(Headless({"print", lmr, "-o", pdf}).exitCode, 0);
+    const std::string goodPdf = ReadFile(pdf), goodClone = ReadFile(lmr);
+    ASSERT_GT(goodPdf.size(), 16u * 1024);
+    struct Case {
+        std::vector<std::string> args;
+        const std::string& file;
+        const std::string& before;
+    } cases[] = {
+        {{"print", lmr, "-o", pdf}, pdf, goodPdf},
+        {{"set", lmr, "[St_Common]GI_Sheet_Common", "10", "1", "120"}, lmr, goodClone},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -f 8; exec \"$0\" \"$@\"", "/usr/bin/env", "-u",
+                                         "DISPLAY", kCli};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = RunProcess(argv);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(ReadFile(c.file), c.before) << c.args[0];
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) entries += e.is_regular_file();
+        EXPECT_EQ(entries, 2) << "a temporary file was left behind";
     }
 }

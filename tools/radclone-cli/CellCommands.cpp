@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ManualTimerService.h"
+#include "platform/StrictNumber.h"
 #include "platform/TextMeasurer.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
@@ -71,19 +72,16 @@ bool FindCell(const cuiSheet& sheet, const std::vector<std::string>& args, size_
         error = "expects ROW COL or --cell BINDING";
         return false;
     }
-    char* end = nullptr;
-    long r = std::strtol(args[next].c_str(), &end, 10);
-    bool ok = *end == 0 && !args[next].empty();
-    long c = std::strtol(args[next + 1].c_str(), &end, 10);
-    ok = ok && *end == 0 && !args[next + 1].empty();
+    const std::optional<uint32_t> r = platform::ParseDigits(args[next], INT32_MAX);
+    const std::optional<uint32_t> c = platform::ParseDigits(args[next + 1], INT32_MAX);
     next += 2;
-    if (!ok || r < 0 || r >= sheet.RowCount() || c < 0 || ShownColumn(sheet, static_cast<int32_t>(c)) < 0) {
+    if (!r || !c || static_cast<int32_t>(*r) >= sheet.RowCount() || ShownColumn(sheet, static_cast<int32_t>(*c)) < 0) {
         error = "no cell at row " + args[next - 2] + ", column " + args[next - 1] +
                 " (counted from 0 as 'sheet' prints them)";
         return false;
     }
-    row = static_cast<int32_t>(r);
-    col = ShownColumn(sheet, static_cast<int32_t>(c));
+    row = static_cast<int32_t>(*r);
+    col = ShownColumn(sheet, static_cast<int32_t>(*c));
     return true;
 }
 
@@ -208,8 +206,9 @@ int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     cmcClnFile file(ctx.overlay, ctx.dialogs);
     model::PrepareCloneFile(file, &o.image);
     file.SetComment(model::CloneComment(o.image));
-    code = file.Save(out, model::RangeTable(model::kRangeFileSave));
+    code = SaveCloneFile(file, out, model::RangeTable(model::kRangeFileSave));
     if (code != cmcClnFile::kOk) return code;
-    std::printf("%s\n", CellValueText(*o.sheet, col, row).c_str());
+    // With -o - standard output carries the clone file and nothing else.
+    if (out != "-") std::printf("%s\n", CellValueText(*o.sheet, col, row).c_str());
     return 0;
 }

@@ -1,16 +1,22 @@
 #include "tools/radclone-cli/CloneCommands.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
+#include "platform/StrictNumber.h"
 #include "platform/qt/QtTimerService.h"
 #include "protocol/CloneProtocol.h"
 #include "radclone/clone/CloneChecks.h"
@@ -43,6 +49,63 @@ struct Options {
     std::vector<std::string> files;
 };
 
+// The line of GI_Cli_CloneErr_Check that says to try again, for a transfer at normal speed.
+constexpr int kCliRetryLine = 8;
+
+// Ctrl+C, a kill or a closed terminal end a transfer as the window's Cancel does: the driver
+// closes the port (and gives up its exclusive use, which would otherwise keep every other user
+// out of a pseudo-terminal), and a write says the radio may hold partial data. The handler only
+// writes the signal's number into a pipe; the event loop does the rest.
+class InterruptWatch final {
+public:
+    explicit InterruptWatch(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            unsigned char sig = 0;
+            while (::read(pipe_[0], &sig, 1) == 1) Caught(sig);
+        });
+        writeEnd_ = pipe_[1];
+        struct sigaction action {};
+        action.sa_handler = [](int sig) {
+            const int saved = errno;
+            const auto byte = static_cast<unsigned char>(sig);
+            (void)!::write(writeEnd_, &byte, 1);
+            errno = saved;
+        };
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~InterruptWatch() {
+        if (!notifier_) return;
+        for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+        notifier_.reset();
+        writeEnd_ = -1;
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // The signal that ended the transfer, 0 for none.
+    int Signal() const { return signal_; }
+
+private:
+    void Caught(int sig) {
+        if (signal_ != 0) return;
+        signal_ = sig;
+        onSignal_(sig);
+    }
+
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    static inline int writeEnd_ = -1;
+    int pipe_[2] = {-1, -1};
+    std::array<struct sigaction, 3> previous_{};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void(int)> onSignal_;
+    int signal_ = 0;
+};
+
 bool ParseOptions(const std::string& command, const std::vector<std::string>& args, Options& o, int& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -55,13 +118,12 @@ bool ParseOptions(const std::string& command, const std::vector<std::string>& ar
         };
         std::string v;
         if (a == "--port" && value(v)) {
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || n < 1 || n > 256) {
+            const std::optional<uint32_t> n = platform::ParseDigits(v, 256);
+            if (!n || *n < 1) {
                 error = UsageError(command, "--port expects a number from 1 to 256");
                 return false;
             }
-            o.port = static_cast<int>(n);
+            o.port = static_cast<int>(*n);
         } else if (a == "--device" && value(v)) {
             o.device = v;
         } else if (a == "--high-speed" && command != "info") {
@@ -258,7 +320,8 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
     QCoreApplication app(argc, argv);
     platform::QtTimerService timers;
     CloneSession session(timers, ctx.overlay, ctx.dialogs);
-    session.Manager().SetCheckRecord("GI_Cli_CloneErr_Check");
+    // Leaving out --high-speed is advice only when it was given.
+    session.Manager().SetCheckRecord("GI_Cli_CloneErr_Check", kCliRetryLine);
     TerminalProgress progress;
     if (isatty(STDERR_FILENO)) session.Manager().SetProgressView(&progress);
     session.SetLine({port, o.high, model::kModelWord1, model::kImageSize});
@@ -299,5 +362,17 @@ int RunCloneCommand(const std::string& command, const std::vector<std::string>& 
         });
     }
     if (!started) return clonewire::kPortOpen;
-    return QCoreApplication::exec();
+    InterruptWatch interrupt([&](int) {
+        if (session.Manager().IsBusy())
+            session.Manager().Cancel();  // the completion ends the loop
+        else
+            QCoreApplication::exit(clonewire::kCancelled);
+    });
+    const int code = QCoreApplication::exec();
+    if (interrupt.Signal() == 0) return code;
+    // A write has said what the radio may hold; a read or information changed nothing.
+    if (command != "write")
+        std::fprintf(stderr, "radclone-cli %s: interrupted; nothing was %s.\n", command.c_str(),
+                     command == "read" ? "saved" : "changed");
+    return 128 + interrupt.Signal();
 }

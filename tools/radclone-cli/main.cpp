@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +54,9 @@ const char kUsage[] =
     "                 tab-separated fields of 'sheet' do; BINDING is a cell's binding as 'sheet'\n"
     "                 prints it without the braces, e.g. 'CT_Mch.CL_Mch_FreqR[0]'.\n"
     "  set FILE DESCRIPTOR ROW COL TEXT [-o OUT]   (or --cell BINDING for ROW COL)\n"
-    "                 Enter TEXT into the cell as typed into radclone, save FILE (or OUT)\n"
-    "                 as radclone saves, and print the cell's new value. A value the cell does\n"
+    "                 Enter TEXT into the cell as typed into radclone, save FILE (or OUT;\n"
+    "                 - for standard output) as radclone saves, and print the cell's new value\n"
+    "                 (not with -o -). A value the cell does\n"
     "                 not take (no number, out of range, off the channel raster, unchanged)\n"
     "                 exits with 1 and the reason, and leaves the file as it was.\n"
     "                 Display texts (names, the opening text) are read and written in the\n"
@@ -169,9 +171,7 @@ int Blank(Globals& g, const std::vector<std::string>& args) {
     return SaveCloneFile(file, args[2], model::RangeTable(model::kRangeFileSave));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(kUsage, stderr);
@@ -208,4 +208,17 @@ int main(int argc, char** argv) {
         return RunCloneCommand(command, args, ctx, argc, argv);
     }
     return UsageError("", "unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+    // What a command printed counts only when it reached its reader: a full disk or a closed pipe
+    // behind standard output is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "radclone-cli: cannot write to standard output: %s\n", std::strerror(errno));
+        return code == 0 ? 2 : code;
+    }
+    return code;
 }

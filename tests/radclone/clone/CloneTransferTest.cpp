@@ -189,7 +189,9 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         indCloneMan::FailureContext context;
         context.port = CloneRig::kPort;
         context.device = rig.sim.DevicePath();
-        context.partialWrite = c.op == kWrite;
+        context.partialWrite = c.op == kWrite && c.code != clonewire::kWriteRefused;
+        // A radio that refuses the data in so many words keeps what it held.
+        context.keptOld = c.code == clonewire::kWriteRefused;
         EXPECT_EQ(box.text, indCloneMan::FailureText(rig.overlay, c.code, context));
         if (c.code == clonewire::kTimeout)
             EXPECT_NE(box.text.find("port 7 (" + rig.sim.DevicePath() + ")"), std::string::npos) << box.text;
