@@ -282,6 +282,7 @@ void RadioSim::OnFrame(const Bytes& frame) {
             if (frame.size() == 8 && (frame[4] << 8 | frame[5]) == options_.modelCode) {
                 writing_ = true;
                 writeBad_ = false;
+                imageBeforeWrite_ = stats_.image;
                 ++stats_.writes;
                 stats_.writeFrames = 0;
                 stats_.writeEndText.clear();
@@ -408,6 +409,8 @@ void RadioSim::OnWriteEnd(const Bytes& frame) {
     stats_.writeValid = ok;
     if (options_.fault == Fault::Stall) return;
     if (options_.fault == Fault::RefuseWrite) ok = false;
+    // A write the radio refuses leaves its memory as it was.
+    if (!ok) stats_.image = imageBeforeWrite_;
     if (ok && !options_.savePath.empty()) SaveImage();
     Queue(RadioFrame(kWriteVerdict, {static_cast<uint8_t>(ok ? 0x00 : 0x01)}));
 }

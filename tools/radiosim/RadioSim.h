@@ -142,6 +142,7 @@ private:
     bool inputHeld_ = false;  // bytes may wait that the line has not brought in yet
     bool inputQuiet_ = true;  // the last read took everything there was
     bool writing_ = false;
+    std::vector<uint8_t> imageBeforeWrite_;
     bool writeBad_ = false;
     bool stalled_ = false;
 

@@ -200,6 +200,9 @@ TEST(CloneTransfer, FailuresComeBackWithTheirCodeAndMessage) {
         if (c.op == kWritePastEnd) {
             EXPECT_EQ(rig.sim.Snapshot().writes, 0);
         }
+        if (c.fault == Fault::RefuseWrite) {
+            EXPECT_EQ(rig.sim.Snapshot().image, c.image) << "a refused write leaves the radio as it was";
+        }
     }
 }
 
