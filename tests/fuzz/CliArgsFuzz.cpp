@@ -81,13 +81,16 @@ struct Tool {
         overlay.SetFileName(kData + "/RADCLONE.OVL");
         const std::string dir = fuzzing::ScratchFile("cli");
         ::mkdir(dir.c_str(), 0700);
-        if (::chdir(dir.c_str()) != 0) fuzzing::Finding("no scratch folder");
+        scratch = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (scratch < 0 || home < 0 || devNull < 0) fuzzing::Finding("no scratch folder");
     }
-    // What the commands print is not what is looked at: standard output goes nowhere meanwhile.
-    void Quiet(bool quiet) {
+    // While a command runs it works in the scratch folder, and what it prints goes nowhere; the
+    // fuzzer's own files stay where it was started.
+    void Inside(bool inside) {
         std::fflush(stdout);
-        if (quiet) {
+        if (inside) {
             savedOut = ::dup(STDOUT_FILENO);
             ::dup2(devNull, STDOUT_FILENO);
         } else if (savedOut >= 0) {
@@ -95,7 +98,10 @@ struct Tool {
             ::close(savedOut);
             savedOut = -1;
         }
+        if (::fchdir(inside ? scratch : home) != 0) fuzzing::Finding("cannot change folder");
     }
+    int scratch = -1;
+    int home = -1;
     int devNull = -1;
     int savedOut = -1;
     void Initial(cmcEeprom& image, int type) {
@@ -126,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Setup();
     static Tool tool;
     if (size == 0) return 0;
+    tool.Inside(true);
     for (const char* name : {"radio.cln", "other.cln"}) {
         std::ofstream(name, std::ios::binary | std::ios::trunc) << tool.shipped;
     }
@@ -142,7 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string before = ReadAll("radio.cln");
     int code = 0;
-    tool.Quiet(true);
     try {
         switch (data[0] % 4) {
             case 0:
@@ -160,7 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const fuzzing::FatalFault& fault) {
         fuzzing::Finding("an internal fault: " + fault.text);
     }
-    tool.Quiet(false);
     static const std::set<int> kCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64};
     if (!kCodes.count(code)) fuzzing::Finding("an exit code outside the documented ones: " + std::to_string(code));
     const bool set = data[0] % 4 == 3;
@@ -171,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (tool.Open(name, image) != cmcClnFile::kOk) fuzzing::Finding("a set saved a file that does not open");
         }
     }
+    tool.Inside(false);
     return 0;
 }
