@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     virtual ~MainView() = default;
     // Window caption and application title.
     virtual void SetCaption(const std::string& caption) = 0;
+    // Whether the caption marks unsaved changes.
+    virtual void SetModified(bool modified) { (void)modified; }
     // The busy cursor while a file is read or written.
     virtual void SetBusy(bool busy) = 0;
     virtual bool IsShown() const = 0;
@@ -35,6 +38,8 @@ public:
     virtual CloneProgressView* CloneProgress() { return nullptr; }
     // Shows a built sheet in the sheet panel (the controller owns it); nullptr shows none.
     virtual void ShowSheet(cuiSheet* sheet) = 0;
+    // The sheet just taken off the panel, to be freed once none of its handlers is running.
+    virtual void RetireSheet(std::unique_ptr<cuiSheet> sheet);
     // How the view measures cell texts, so that sheets are laid out for it.
     virtual const platform::TextMeasurer& Measurer() const = 0;
     // Where codecs open selection popups and the bit-field dialog; none without windows.

@@ -159,7 +159,12 @@ void cuiMain::CloseSheet() {
     if (!sheet_) return;
     RememberPosition();
     if (view_) view_->ShowSheet(nullptr);
+    if (view_) view_->RetireSheet(std::move(sheet_));
     sheet_.reset();
+}
+
+void MainView::RetireSheet(std::unique_ptr<cuiSheet> sheet) {
+    sheet.reset();
 }
 
 void cuiMain::OnEvent(void* context, const cmcEvent& event) {
@@ -194,7 +199,8 @@ void cuiMain::HandleMenuEvent(const cmcEvent& event) {
             SetCompareBase();
             break;
         case EvNo::ClearMenuItems:
-            if (menu_) menu_->ClearUnder(static_cast<int32_t>(event.value2));
+            // The Edit menu says so when no sheet lends it a menu.
+            if (menu_) menu_->BuildUnder(static_cast<int32_t>(event.value2), "GI_PMenu_NoItem", nullptr);
             break;
         case EvNo::BuildMenu:
             if (menu_ && event.value1)
@@ -253,6 +259,7 @@ void cuiMain::BuildUi(MainView& view) {
     ResetHistory();
     compare_.Assign(initial_);
     menu_ = std::make_unique<cuiMenu>(s_.overlay, "GI_Menu_Main");
+    menu_->BuildUnder(label::kMenuEditTop, "GI_PMenu_NoItem", nullptr);
     toolBar_ = std::make_unique<cuiToolBar>(s_.overlay, "GI_ToolBar_Main");
     view_->ShowMenus(*menu_, *toolBar_);
     s_.events.SendEvent(EvNo::RefreshMenusToolbar);
@@ -352,7 +359,9 @@ std::string cuiMain::Caption() const {
 }
 
 void cuiMain::UpdateCaption() {
-    if (view_) view_->SetCaption(Caption());
+    if (!view_) return;
+    view_->SetCaption(Caption());
+    view_->SetModified(modified_);
 }
 
 void cuiMain::Reset() {
@@ -416,7 +425,9 @@ bool cuiMain::Undo() {
     redo_.push_back(shadow_);
     std::vector<uint8_t> image = std::move(undo_.back());
     undo_.pop_back();
+    const std::string what = DescribeChange(image, current_);
     ShowHistoryStep(image);
+    StatusMessage(FormatText(Text("GI_Status_History", 0), {what}));
     return true;
 }
 
@@ -426,8 +437,14 @@ bool cuiMain::Redo() {
     undo_.push_back(shadow_);
     std::vector<uint8_t> image = std::move(redo_.back());
     redo_.pop_back();
+    const std::string what = DescribeChange(image, current_);
     ShowHistoryStep(image);
+    StatusMessage(FormatText(Text("GI_Status_History", 1), {what}));
     return true;
+}
+
+std::string cuiMain::DescribeChange(const std::vector<uint8_t>&, const cmcEeprom&) {
+    return Text("GI_Status_History", 2);
 }
 
 void cuiMain::PeriodicTask() {

@@ -76,6 +76,8 @@ public:
     virtual void KeyTyped(char c);
     // The navigation tree of the given record stem.
     virtual std::unique_ptr<cuiTree> CreateTree(const std::string& recordBase);
+    // What a step of the history changes, as the status bar names it ("1-3 to 1-5").
+    virtual std::string DescribeChange(const std::vector<uint8_t>& other, const cmcEeprom& image);
 
     // --- commands --------------------------------------------------------------------------
     void New();

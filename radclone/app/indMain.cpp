@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "radclone/app/indCellHost.h"
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
+#include "radclone/core/TextFormat.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/core/indEnviron.h"
 #include "radclone/model/BankTable.h"
@@ -85,6 +87,28 @@ void indMain::RebuildTree() {
 
 std::unique_ptr<cuiTree> indMain::CreateTree(const std::string& recordBase) {
     return std::make_unique<iuiTree>(s_.overlay, recordBase, s_.events, current_);
+}
+
+// The channels whose records differ, as the sheets number them ("1-3", "1-3 to 2-5"); settings
+// when no channel does.
+std::string indMain::DescribeChange(const std::vector<uint8_t>& other, const cmcEeprom& image) {
+    int32_t first = -1, last = -1;
+    for (int32_t ch = 0; ch < memmap::kChannelCount; ++ch) {
+        const int32_t a = memmap::kChannels + memmap::kChannelSize * ch;
+        for (int32_t i = a; i < a + memmap::kChannelSize && static_cast<size_t>(i) < other.size(); ++i) {
+            if (other[static_cast<size_t>(i)] == image.GetByte(i)) continue;
+            if (first < 0) first = ch;
+            last = ch;
+            break;
+        }
+    }
+    if (first < 0) return cuiMain::DescribeChange(other, image);
+    auto name = [&](int32_t ch) {
+        const int bank = banktable::BankOf(image, ch);
+        if (bank < 0) return std::to_string(ch + 1);
+        return std::to_string(bank + 1) + "-" + std::to_string(ch - banktable::First(image, bank) + 1);
+    };
+    return first == last ? name(first) : FormatText(Text("GI_Status_History", 3), {name(first), name(last)});
 }
 
 bool indMain::IsNewerData(const cmcEeprom& image) {

@@ -32,6 +32,7 @@ public:
     CellCodec ModelCodec() override;
     void RebuildTree() override;
     std::unique_ptr<cuiTree> CreateTree(const std::string& recordBase) override;
+    std::string DescribeChange(const std::vector<uint8_t>& other, const cmcEeprom& image) override;
 
     indActiveCell& ActiveCell() { return *activeCell_; }
     cmcClipCh& Clipboard() { return *clipboard_; }

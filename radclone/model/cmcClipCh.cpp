@@ -18,8 +18,11 @@ void Report(cmcCellObj& r, int32_t low, int32_t high) {
     r.rangeHigh = high;
 }
 
+// To the same column of another line: the cursor follows the lines a command moved.
 void MoveCursor(cmcCellObj& r, int32_t index) {
     r.moveRequest = 1;
+    r.moveCategory = r.capsule->category;
+    r.moveLabel = r.capsule->label;
     r.moveIndex = index;
 }
 

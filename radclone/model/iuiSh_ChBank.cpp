@@ -122,6 +122,11 @@ void iuiSh_ChBank::LayoutRows(const std::string& record) {
     recordSelectOn_ = false;
     firstChannelRow_ = -1;
     cuiSheet::LayoutRows(record);
+    // Only channel lines make a range: the heads, the bank's summary row and the new-channel row
+    // never join one.
+    if (firstChannelRow_ < 0) return;
+    for (int32_t r = 0; r < rowCount_; ++r)
+        if (r < firstChannelRow_ || r >= firstChannelRow_ + bankCount_) RowAttrAt(r).selectable = false;
 }
 
 void iuiSh_ChBank::RowHook(int32_t row) {

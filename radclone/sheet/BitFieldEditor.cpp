@@ -33,6 +33,11 @@ BitFieldEditor::BitFieldEditor(const cmcCellObj& opener, int32_t value, int32_t 
     // The opener's request is short-lived: keep its rectangle with the copy.
     if (opener.rect) openerRect_ = *opener.rect;
     opener_.rect = &openerRect_;
+    // So is its cell: the sheet may be laid out again while the dialog is open.
+    if (opener.capsule) {
+        openerCapsule_ = *opener.capsule;
+        opener_.capsule = &openerCapsule_;
+    }
     opener_.link = nullptr;
     if (ownStore_) store_.SetLines(GeneratedLines(first_, last_, headerStyle_));
 }

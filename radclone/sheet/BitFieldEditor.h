@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "radclone/core/cmcGTex.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellObj.h"
 
 // The logic of the bit-field dialog: a one-row sheet with one check cell per digit of a set.
@@ -42,6 +43,7 @@ private:
 
     cmcCellObj opener_;
     platform::Box openerRect_;
+    cmcCellCapsule openerCapsule_;
     cmcGTex store_;
     bool ownStore_;
     std::string sheetName_;

@@ -81,9 +81,14 @@ void cuiMenu::Refresh(const CellCodec& codec, const void* owner, const cmcCellCa
     walk(items_);
 }
 
+std::unique_ptr<cuiMenu> cuiMenu::Copy() const {
+    return std::make_unique<cuiMenu>(overlay_, name_, onClick_);
+}
+
 void cuiMenu::Click(const Item& item, const CellCodec& codec, const void* owner, const cmcCellCapsule* context) {
     if (!item.capsule) return;
-    const ClickHandler& handler = HandlerOf(item);
+    ++clicking_;
+    const ClickHandler handler = HandlerOf(item);
     if (handler) {
         handler(*item.capsule);
     } else {
@@ -98,7 +103,7 @@ void cuiMenu::Click(const Item& item, const CellCodec& codec, const void* owner,
         }
         codec(request, false);
     }
-    Refresh(codec, owner, context);
+    if (--clicking_ == 0) retired_.clear();
 }
 
 cuiMenu::Item* cuiMenu::FindLabel(int32_t label) {
@@ -106,6 +111,17 @@ cuiMenu::Item* cuiMenu::FindLabel(int32_t label) {
         for (Item& item : items) {
             if (item.capsule && item.capsule->label == label) return &item;
             if (Item* found = find(item.children)) return found;
+        }
+        return nullptr;
+    };
+    return find(items_);
+}
+
+const cuiMenu::Item* cuiMenu::FindCell(int32_t label, int32_t index) const {
+    std::function<const Item*(const std::vector<Item>&)> find = [&](const std::vector<Item>& items) -> const Item* {
+        for (const Item& item : items) {
+            if (item.capsule && item.capsule->label == label && item.capsule->index == index) return &item;
+            if (const Item* found = find(item.children)) return found;
         }
         return nullptr;
     };
@@ -120,6 +136,8 @@ void cuiMenu::ClearUnder(int32_t label) {
             if (b.first == &child) return true;
         return false;
     });
+    ++generation_;
+    if (clicking_ > 0) retired_.push_back(std::move(item->children));
     item->children.clear();
 }
 
@@ -128,6 +146,7 @@ void cuiMenu::BuildUnder(int32_t label, const std::string& definition, ClickHand
     if (!item) return;
     ClearUnder(label);
     Parse(definition, item->children);
+    ++generation_;
     for (const Item& child : item->children) borrowed_.emplace_back(&child, from);
 }
 

@@ -42,13 +42,24 @@ public:
     // Asks the codec for every item's state. owner is the menu's owner as the codec sees it;
     // context, when given, is the capsule of the cell the items act for.
     void Refresh(const CellCodec& codec, const void* owner, const cmcCellCapsule* context);
+    // Runs the item's command. The command may rebuild the sheet the context came from or this
+    // menu's items (a question takes the focus, the Edit menu follows it): items replaced while it
+    // runs are freed only after it, and nothing is refreshed here; the owner refreshes afterwards
+    // with a context it looks up again.
     void Click(const Item& item, const CellCodec& codec, const void* owner, const cmcCellCapsule* context);
+    // The same definition and click handler, parsed afresh (a right-click menu keeps its own copy
+    // while it shows).
+    std::unique_ptr<cuiMenu> Copy() const;
 
     // The items of another definition under the item labelled `label` (the Edit menu receives the
     // current sheet's popup menu); `from` handles their clicks. Clear removes them again.
     void BuildUnder(int32_t label, const std::string& definition, ClickHandler from);
     void ClearUnder(int32_t label);
     Item* FindLabel(int32_t label);
+    // The item of a cell (label, index), or nullptr.
+    const Item* FindCell(int32_t label, int32_t index) const;
+    // Changes whenever items are replaced, so that a reference taken earlier can be checked.
+    uint64_t Generation() const { return generation_; }
     // The click handler that items built under another item use (set by BuildUnder).
     const ClickHandler& HandlerOf(const Item& item) const;
     // The handler given at construction (a sheet lends it to the Edit menu).
@@ -63,6 +74,9 @@ private:
     std::unique_ptr<cmcCellCapsule> basicCell_;
     std::vector<Item> items_;
     std::vector<std::pair<const Item*, ClickHandler>> borrowed_;
+    uint64_t generation_ = 0;
+    int clicking_ = 0;
+    std::vector<std::vector<Item>> retired_;  // replaced while a click ran
 };
 
 // A toolbar built from its definition (<name>_BasicCell, <name>_Body): one button a line, "-" a

@@ -39,6 +39,7 @@ cuiSheet::cuiSheet(cmcGTex& overlay, const platform::TextMeasurer& measurer, con
     : overlay_(overlay), measurer_(measurer), env_(env), parser_(overlay) {}
 
 cuiSheet::~cuiSheet() {
+    *self_ = nullptr;
     AttachControl(nullptr);
 }
 

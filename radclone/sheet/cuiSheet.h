@@ -142,6 +142,9 @@ public:
         seekIndex_ = index;
     }
     void SetPopups(CellPopups* popups) { popups_ = popups; }
+    // The sheet of the main window lends its popup menu to the Edit menu (events 10 and 11)
+    // whenever its grid has the focus; sheets in popups and dialogs keep theirs.
+    void SetLendsMenu(bool on) { lendsMenu_ = on; }
 
     int32_t Col() const { return col_; }
     int32_t Row() const { return row_; }
@@ -176,6 +179,8 @@ public:
     void Refresh(const cmcCellObj& request, uint32_t bits);
     // The popup menu of the current cell, built from its definition; nullptr without one.
     cuiMenu* PopupMenu() const { return popupMenu_.get(); }
+    // Runs the popup menu's item of that label on the cursor cell (a menu choice or its key).
+    void MenuCommand(int32_t label);
 
 protected:
     // Grows the row attributes to hold index n.
@@ -246,6 +251,11 @@ protected:
     bool lineMarksClear_ = true;
     std::unique_ptr<cuiMenu> popupMenu_;
     std::string popupMenuName_;
+    bool lendsMenu_ = false;
+    bool menuLent_ = false;  // the Edit menu holds this sheet's items
+    // Menu items copied elsewhere (the Edit menu, a right-click menu) reach the sheet through
+    // this: once the sheet is gone they do nothing.
+    std::shared_ptr<cuiSheet*> self_ = std::make_shared<cuiSheet*>(this);
 
 private:
     [[noreturn]] static void IllegalCellAssign();
@@ -261,7 +271,10 @@ private:
     void InvalidateWithTrailing(int32_t col, int32_t row);
     void PrepareRequest(cmcCellObj& request, int32_t col, int32_t row);
     void SelectRangeByIndex(const cmcCellObj& request);
-    void RefreshPopupMenu();
+    // Builds the current cell's popup menu when it changed; `lend` lends it to the Edit menu
+    // again even when it did not (the focus came back from a popup or dialog).
+    void RefreshPopupMenu(bool lend = false);
+    void TakeBackMenu();
     void ClearStatus();
     void ParseRow(int32_t row, std::string_view line);
     platform::TextExtent MeasureCell(const cmcCellCapsule& capsule) const;

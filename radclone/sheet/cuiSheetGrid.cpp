@@ -23,6 +23,7 @@ constexpr int32_t kRepeatPauseStepMs = 6;
 }  // namespace
 
 void cuiSheet::AttachControl(GridControl* control) {
+    TakeBackMenu();
     if (subscribedTo_) subscribedTo_->Unsubscribe(&cuiSheet::OnEvent, this);
     subscribedTo_ = nullptr;
     control_ = control;
@@ -315,9 +316,21 @@ void cuiSheet::PrepareRequest(cmcCellObj& request, int32_t col, int32_t row) {
         sheet->OpenEditor(sheet->col_, sheet->row_, r.outputText, r.selStart, r.selLength);
     };
     if (rangeActive_) {
+        // The indices of the first and last highlighted lines, in the first scrolling column:
+        // exactly the lines the sheet shows as selected.
         request.rangeBits |= cmcCellObj::kRangeActive;
         const int32_t first = GridFixedCols() < colCount_ ? GridFixedCols() : 0;
-        const int32_t a = CapsuleAt(first, std::max(anchorRow_, 0)).index, b = CapsuleAt(first, row_).index;
+        int32_t top = -1, bottom = -1;
+        for (int32_t r = 0; r < rowCount_; ++r) {
+            bool marked = false;
+            for (int32_t c = 0; c < colCount_ && !marked; ++c)
+                marked = CellAt(c, r).inSelectableRow && CellAt(c, r).selected;
+            if (!marked) continue;
+            if (top < 0) top = r;
+            bottom = r;
+        }
+        if (top < 0) top = bottom = row_;
+        const int32_t a = CapsuleAt(first, top).index, b = CapsuleAt(first, bottom).index;
         request.rangeLow = std::min(a, b);
         request.rangeHigh = std::max(a, b);
     }
@@ -328,6 +341,10 @@ int cuiSheet::ExecuteCell(int32_t col, int32_t row, int32_t command, int32_t arg
     for (;;) {
         cmcCellObj request;
         PrepareRequest(request, col, row);
+        // The command may ask a question or change the bank's rows: the request keeps its own
+        // copy of the cell rather than a pointer into the sheet.
+        const cmcCellCapsule cell = CapsuleAt(col, row);
+        request.capsule = &cell;
         platform::Box rect = control_ ? control_->CellRect(col, row) : platform::Box{};
         request.rect = &rect;
         request.command = command;
@@ -486,9 +503,11 @@ bool cuiSheet::MouseDown(Mouse button, int32_t col, int32_t row, bool shift) {
         OwnerOf(col, row);
         return (col == col_ && row == row_) || SelectCell(col, row);
     }
-    extendByMouse_ = true;
+    // A plain click starts afresh; only a drag from here extends.
+    extendByMouse_ = false;
     OwnerOf(col, row);
     if (col != col_ || row != row_) SelectCell(col, row, shift);
+    extendByMouse_ = true;
     return false;
 }
 
@@ -519,15 +538,23 @@ void cuiSheet::FocusChanged(bool gained) {
     for (int32_t r = 0; r < rowCount_; ++r)
         for (int32_t c = 0; c < colCount_; ++c)
             if (IsHighlighted(c, r)) control_->InvalidateCell(c, r);
+    // A button released elsewhere (in a list or dialog the click opened) never reaches the grid.
+    extendByMouse_ = false;
     if (gained) {
-        RefreshPopupMenu();
-    } else if (popupMenu_) {
-        popupMenu_.reset();
-        popupMenuName_.clear();
-        if (env_.events) {
-            env_.events->SendEvent(EvNo::ClearMenuItems, 0, label::kMenuEditTop);
-            env_.events->SendEvent(EvNo::MenusReread);
-        }
+        RefreshPopupMenu(true);
+        return;
+    }
+    TakeBackMenu();
+    popupMenu_.reset();
+    popupMenuName_.clear();
+}
+
+void cuiSheet::TakeBackMenu() {
+    if (!menuLent_) return;
+    menuLent_ = false;
+    if (env_.events) {
+        env_.events->SendEvent(EvNo::ClearMenuItems, 0, label::kMenuEditTop);
+        env_.events->SendEvent(EvNo::MenusReread);
     }
 }
 
@@ -586,22 +613,37 @@ bool cuiSheet::EditorKey(Key key) {
 // ---------------------------------------------------------------------------------------------
 // The popup menu of the current cell
 
-void cuiSheet::RefreshPopupMenu() {
+// The menu's items run on whatever cell the cursor is on when chosen, and only while the sheet
+// lives. A menu replaced here is freed at once: the Edit menu and a right-click menu work on
+// copies, so no handler of it can be running.
+void cuiSheet::RefreshPopupMenu(bool lend) {
     if (!control_ || cells_.empty() || ForPrinter()) return;
     if (!control_->HasFocus() && !popupMode_) return;
     const std::string* name = EffectivePopupMenu(CapsuleAt(col_, row_));
     const std::string wanted = name ? *name : std::string();
-    if (popupMenu_ && wanted == popupMenuName_) {
+    const bool same = wanted == popupMenuName_ && (popupMenu_ != nullptr) == !wanted.empty();
+    if (!same) {
+        popupMenu_.reset();
+        popupMenuName_ = wanted;
+        if (!wanted.empty()) {
+            std::weak_ptr<cuiSheet*> sheet = self_;
+            popupMenu_ = std::make_unique<cuiMenu>(overlay_, wanted, [sheet](const cmcCellCapsule& item) {
+                if (auto alive = sheet.lock(); alive && *alive) (*alive)->MenuCommand(item.label);
+            });
+        }
+    }
+    if (!lendsMenu_ || (same && menuLent_ && !lend)) {
         if (env_.events) env_.events->SendEvent(EvNo::MenusReread);
         return;
     }
-    popupMenu_.reset();
-    popupMenuName_ = wanted;
     if (env_.events) env_.events->SendEvent(EvNo::ClearMenuItems, 0, label::kMenuEditTop);
-    if (wanted.empty()) return;
-    popupMenu_ = std::make_unique<cuiMenu>(overlay_, wanted, [this](const cmcCellCapsule& item) {
-        ExecuteCell(col_, row_, cmcCellObj::kRead, item.label);
-    });
-    if (env_.events)
+    menuLent_ = true;
+    if (popupMenu_ && env_.events)
         env_.events->SendEventText(EvNo::BuildMenu, cmcEvent::Ref(popupMenu_.get()), label::kMenuEditTop, wanted);
+    if (env_.events) env_.events->SendEvent(EvNo::MenusReread);
+}
+
+void cuiSheet::MenuCommand(int32_t label) {
+    if (cells_.empty() || !Selectable(col_, row_)) return;
+    ExecuteCell(col_, row_, cmcCellObj::kRead, label);
 }

@@ -62,6 +62,10 @@ public:
         setLineWidth(2);
         if (opener.rect) openerRect_ = *opener.rect;
         opener_.rect = &openerRect_;
+        if (opener.capsule) {
+            openerCapsule_ = *opener.capsule;
+            opener_.capsule = &openerCapsule_;
+        }
         opener_.link = nullptr;
         sheet_ = std::make_unique<cuiSheet>(store, measurer, env);
         sheet_->SetPopupMode(true);
@@ -106,6 +110,7 @@ protected:
 
     cmcCellObj opener_;
     platform::Box openerRect_;
+    cmcCellCapsule openerCapsule_;  // the opener's cell, which its sheet may lay out again
     std::unique_ptr<cuiSheet> sheet_;
     SheetView* view_ = nullptr;
 };

@@ -5,8 +5,8 @@
 
 #include "platform/qt/QtDialogs.h"
 
-void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items, const std::function<void(const cuiMenu::Item&)>& click,
-              bool lent) {
+void FillMenu(QMenu* target, const cuiMenu& menu, std::vector<cuiMenu::Item>& items,
+              const std::function<void(const cuiMenu::Item&)>& click, bool lent) {
     for (cuiMenu::Item& item : items) {
         if (!item.visible) continue;
         if (item.IsSeparator()) {
@@ -17,7 +17,7 @@ void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items, const std::funct
         if (!item.children.empty()) {
             QMenu* sub = target->addMenu(caption);
             sub->setEnabled(item.enabled);
-            FillMenu(sub, item.children, click, lent);
+            FillMenu(sub, menu, item.children, click, lent);
             continue;
         }
         QAction* action = target->addAction(caption);
@@ -31,7 +31,15 @@ void FillMenu(QMenu* target, std::vector<cuiMenu::Item>& items, const std::funct
         action->setShortcutVisibleInContextMenu(true);
         // The item's cell (label, index), so that a command can be found by what it does.
         if (item.capsule) action->setData(QPoint(item.capsule->label, item.capsule->index));
+        // The items may have been replaced since (the Edit menu follows the sheet): an action
+        // made before finds its item again by its cell, or does nothing.
         const cuiMenu::Item* chosen = &item;
-        QObject::connect(action, &QAction::triggered, target, [click, chosen] { click(*chosen); });
+        const uint64_t generation = menu.Generation();
+        const int32_t label = item.capsule ? item.capsule->label : -1, index = item.capsule ? item.capsule->index : 0;
+        const cuiMenu* owner = &menu;
+        QObject::connect(action, &QAction::triggered, target, [click, chosen, generation, label, index, owner] {
+            const cuiMenu::Item* now = owner->Generation() == generation ? chosen : owner->FindCell(label, index);
+            if (now) click(*now);
+        });
     }
 }

@@ -47,6 +47,11 @@ QFrame* Panel(QWidget* parent) {
 CellOpener::CellOpener(const cmcCellObj& request) : request_(request) {
     if (request.rect) rect_ = *request.rect;
     request_.rect = &rect_;
+    // The sheet may be laid out again while the dialog is open: the cell goes with the copy.
+    if (request.capsule) {
+        capsule_ = *request.capsule;
+        request_.capsule = &capsule_;
+    }
     request_.link = nullptr;
     request_.paint = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "radclone/model/Segchar.h"
+#include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellObj.h"
 
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
 private:
     cmcCellObj request_;
     platform::Box rect_;
+    cmcCellCapsule capsule_;
 };
 
 // Draws segment text, or with editing on the pattern editor's drawing area, through a canvas.

@@ -37,6 +37,16 @@ SheetView::SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidge
     sheet_.AttachControl(grid_);
 }
 
+SheetView::~SheetView() {
+    // The grid works on the sheet until it goes.
+    delete grid_;
+    grid_ = nullptr;
+}
+
+void SheetView::Adopt(std::unique_ptr<cuiSheet> sheet) {
+    if (sheet.get() == &sheet_) owned_ = std::move(sheet);
+}
+
 void SheetView::UpdateTitle() {
     if (!title_) return;
     title_->setText(platform::ToQString(sheet_.TitleText()));

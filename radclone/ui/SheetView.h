@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPixmap>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -13,6 +14,10 @@ class cuiSheet;
 class SheetView final : public QFrame {
 public:
     SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidget* parent = nullptr);
+    ~SheetView() override;
+    // The view takes the sheet it shows with it when it goes (a closed sheet whose handlers may
+    // still be on the stack lives until the view is freed from the event loop).
+    void Adopt(std::unique_ptr<cuiSheet> sheet);
     cuiGrid* Grid() const { return grid_; }
     QLabel* Title() const { return title_; }
     // Rereads the title text and colours (channel sheets rename themselves).
@@ -22,4 +27,5 @@ private:
     cuiSheet& sheet_;
     QLabel* title_ = nullptr;
     cuiGrid* grid_ = nullptr;
+    std::unique_ptr<cuiSheet> owned_;
 };

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/Screen.h"
 #include "platform/qt/QtDialogs.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(cuiMain& controller, indEnviron& environ, cmcGTex& overlay, cmcEv
 }
 
 TForm1::~TForm1() {
+    closing_ = true;
     controller_.DetachView();
     events_.Unsubscribe(&TForm1::OnEvent, this);
 }
@@ -103,7 +105,15 @@ CellPopups* TForm1::Popups() {
 
 void TForm1::ShowSheet(cuiSheet* sheet) {
     popups_->CloseAll();
-    delete sheetView_;
+    if (sheetView_ && closing_) {
+        delete sheetView_;
+    } else if (sheetView_) {
+        // A handler of the old grid may be running further up the stack (the sheet changed while
+        // its menu or a question was open): it goes from the event loop, after that handler.
+        sheetView_->hide();
+        sheetView_->deleteLater();
+        retiring_ = sheetView_;
+    }
     sheetView_ = nullptr;
     if (!sheet) {
         // On the next turn of the loop: a sheet that follows at once (as at start-up) needs no hint.
@@ -117,9 +127,15 @@ void TForm1::ShowSheet(cuiSheet* sheet) {
         for (int i = 0; i < programicons::kTreeImages; ++i)
             sheetImages_.push_back(programicons::TreeIcon(i).pixmap(QSize(16, 16), devicePixelRatioF()));
     }
+    sheet->SetLendsMenu(true);
     sheetView_ = new SheetView(*sheet, &sheetImages_, sheetPanel_);
     static_cast<QVBoxLayout*>(sheetPanel_->layout())->addWidget(sheetView_, 1);
     sheetView_->Grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::RetireSheet(std::unique_ptr<cuiSheet> sheet) {
+    if (retiring_) retiring_->Adopt(std::move(sheet));
+    retiring_ = nullptr;
 }
 
 // While no sheet is shown, the panel tells what can be done from the keyboard. Made when first
@@ -226,15 +242,23 @@ void TForm1::RefillMenu(int index) {
     cuiMenu::Item& item = menu_->Items()[static_cast<size_t>(index)];
     const bool lent = item.capsule && item.capsule->label == ResolveLabel("CL_Menu_Edit_Top");
     FillMenu(
-        top, item.children,
+        top, *menu_, item.children,
         [this](const cuiMenu::Item& chosen) {
+            // A copy: the command may lay the sheet out again while it runs.
             const cuiSheet* sheet = controller_.CurrentSheet();
-            const cmcCellCapsule* context = sheet ? &sheet->CapsuleAt(sheet->Col(), sheet->Row()) : nullptr;
-            menu_->Click(chosen, controller_.ModelCodec(), menu_, context);
+            std::optional<cmcCellCapsule> context;
+            if (sheet) context = sheet->CapsuleAt(sheet->Col(), sheet->Row());
+            menu_->Click(chosen, controller_.ModelCodec(), menu_, context ? &*context : nullptr);
             events_.SendEvent(EvNo::MenusReread);
             RefreshToolBar();
         },
         lent);
+    if (lent && undo_) {
+        // Always enabled: their keys act through the same actions, and an empty history does nothing.
+        top->addSeparator();
+        top->addAction(undo_);
+        top->addAction(redo_);
+    }
 }
 
 void TForm1::RefreshToolBar() {
@@ -359,23 +383,32 @@ void TForm1::BuildPanels() {
     statusBar()->addWidget(messagePanel_, 1);  // the bar has its size grip by default
 }
 
+// Undo and Redo: window keys, and the last items of the Edit menu.
 void TForm1::AddCommands() {
-    auto add = [this](QKeySequence keys, auto&& run) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
+    auto add = [this](const std::string& caption, QList<QKeySequence> keys, auto&& run) {
+        auto* action = new QAction(platform::ToQString(caption), this);
+        action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         connect(action, &QAction::triggered, this, run);
         addAction(action);
+        return action;
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { controller_.Undo(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { controller_.Redo(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { controller_.Redo(); });
+    undo_ = add(overlay_.GetText("GI_Menu_Edit_History", 0), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                [this] { controller_.Undo(); });
+    redo_ = add(overlay_.GetText("GI_Menu_Edit_History", 1),
+                {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                [this] { controller_.Redo(); });
 }
 
 void TForm1::SetCaption(const std::string& caption) {
-    // The caption holds the file's name, which is UTF-8.
-    setWindowTitle(platform::MessageToQString(caption));
+    // The caption holds the file's name, which is UTF-8; "[*]" is where Qt marks unsaved changes.
+    setWindowTitle(QStringLiteral("[*]") + platform::MessageToQString(caption));
     QApplication::setApplicationName(platform::MessageToQString(caption));
+}
+
+void TForm1::SetModified(bool modified) {
+    setWindowModified(modified);
 }
 
 void TForm1::SetBusy(bool busy) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     ~TForm1() override;
 
     void SetCaption(const std::string& caption) override;
+    void SetModified(bool modified) override;
     void SetBusy(bool busy) override;
     bool IsShown() const override { return isVisible(); }
     void ShowWindow() override;
@@ -49,6 +51,7 @@ public:
     CloneProgressView* CloneProgress() override;
     CloneProgressWindow* CloneProgressWidget() const { return cloneProgress_; }
     void ShowSheet(cuiSheet* sheet) override;
+    void RetireSheet(std::unique_ptr<cuiSheet> sheet) override;
     const platform::TextMeasurer& Measurer() const override { return measurer_; }
     CellPopups* Popups() override;
     CellPopupWindows* PopupWindows() const { return popups_.get(); }
@@ -118,6 +121,10 @@ private:
     std::vector<QMenu*> topMenus_;
     std::vector<QAction*> buttons_;
     SheetView* sheetView_ = nullptr;
+    QPointer<SheetView> retiring_;  // the view ShowSheet just let go, until its sheet comes
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    bool closing_ = false;
     // The tree images at the sheet's scale; the grid draws marks 8 and 9 from them.
     std::vector<QPixmap> sheetImages_;
     platform::QtTextMeasurer measurer_;

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDialogs.h"
@@ -291,6 +293,10 @@ void cuiGrid::keyPressEvent(QKeyEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrlOnly =
         (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    // Ctrl+Up and Ctrl+Down are menu keys (carry up and down) before they are moves.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & Qt::ControlModifier) &&
+        MenuKey(event))
+        return;
     switch (event->key()) {
         case Qt::Key_PageUp:
             return sheet_.KeyDown(cuiSheet::kKeyPageUp, shift);
@@ -307,13 +313,12 @@ void cuiGrid::keyPressEvent(QKeyEvent* event) {
             return sheet_.KeyDown(cuiSheet::kKeyUp, shift, ctrlOnly);
         case Qt::Key_Down:
             return sheet_.KeyDown(cuiSheet::kKeyDown, shift, ctrlOnly);
-        case Qt::Key_Menu: {
-            if (sheet_.PopupMenu()) ShowPopupMenu(*sheet_.PopupMenu(), {-1, -1});
-            return;
-        }
+        case Qt::Key_Menu:
+            return ShowCellMenu({-1, -1});
         default:
             break;
     }
+    if (MenuKey(event)) return;
     if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12) {
         sheet_.KeyDown(static_cast<cuiSheet::Key>(cuiSheet::kKeyF1 + (event->key() - Qt::Key_F1)));
         return;
@@ -344,8 +349,7 @@ void cuiGrid::mousePressEvent(QMouseEvent* event) {
     if (!CellAt(event->position().toPoint(), col, row)) return;
     const bool menu = sheet_.MouseDown(ButtonOf(event->button()), col, row, event->modifiers() & Qt::ShiftModifier);
     if (event->button() == Qt::LeftButton) dragTimer_.start();
-    if (menu && sheet_.PopupMenu())
-        ShowPopupMenu(*sheet_.PopupMenu(), {event->position().toPoint().x(), event->position().toPoint().y()});
+    if (menu) ShowCellMenu({event->position().toPoint().x(), event->position().toPoint().y()});
 }
 
 void cuiGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -385,6 +389,7 @@ void cuiGrid::focusInEvent(QFocusEvent* event) {
 
 void cuiGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    dragTimer_.stop();
     if (editor_->hasFocus()) return;
     // Opening a menu (the Edit menu carries this sheet's commands) is not leaving the sheet.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason) return;
@@ -461,18 +466,58 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Popup menu and popup windows
 
+// The menu shows a copy of the sheet's menu, and the Qt menu is freed from the event loop: the
+// command chosen may take the focus (the sheet drops its menu) or replace the sheet and this grid
+// (they are freed later too) while the menu's own handlers are still running.
 void cuiGrid::ShowPopupMenu(cuiMenu& menu, platform::Point at) {
-    const cmcCellCapsule* context = &sheet_.CapsuleAt(sheet_.Col(), sheet_.Row());
+    std::shared_ptr<cuiMenu> shown = menu.Copy();
     CellCodec codec = [this](cmcCellObj& r, bool allow) { return sheet_.Codec(r, allow); };
-    menu.Refresh(codec, this, context);
-    QMenu popup(this);
-    FillMenu(&popup, menu.Items(), [&](const cuiMenu::Item& item) { menu.Click(item, codec, this, context); });
+    shown->Refresh(codec, this, &sheet_.CapsuleAt(sheet_.Col(), sheet_.Row()));
+    QPointer<QMenu> popup = new QMenu(this);
+    QPointer<cuiGrid> self = this;
+    FillMenu(popup, *shown, shown->Items(), [shown, self, codec](const cuiMenu::Item& item) {
+        if (self) shown->Click(item, codec, self.data(), nullptr);
+    });
     QPoint pos(at.x, at.y);
     if (at.x < 0) {
         const platform::Box b = CellRect(sheet_.Col(), sheet_.Row());
         pos = QPoint(b.left + 8, b.bottom);
     }
-    popup.exec(viewport()->mapToGlobal(pos));
+    popup->exec(viewport()->mapToGlobal(pos));
+    if (popup) popup->deleteLater();
+}
+
+void cuiGrid::ShowCellMenu(platform::Point at) {
+    // A grid let go while its press was handled (a question let the sheet change) shows nothing.
+    if (!isVisible()) return;
+    if (cuiMenu* menu = sheet_.PopupMenu()) ShowPopupMenu(*menu, at);
+}
+
+// A key the cell's popup menu shows for one of its items runs that item, as choosing it would.
+bool cuiGrid::MenuKey(QKeyEvent* event) {
+    const cuiMenu* menu = sheet_.PopupMenu();
+    if (!menu || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return false;
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    std::function<const cuiMenu::Item*(const std::vector<cuiMenu::Item>&)> find =
+        [&](const std::vector<cuiMenu::Item>& items) -> const cuiMenu::Item* {
+        for (const cuiMenu::Item& item : items) {
+            if (!item.shortcut.empty() && item.capsule &&
+                QKeySequence(platform::ToQString(item.shortcut), QKeySequence::PortableText) == pressed)
+                return &item;
+            if (const cuiMenu::Item* found = find(item.children)) return found;
+        }
+        return nullptr;
+    };
+    const cuiMenu::Item* item = find(menu->Items());
+    if (!item) return false;
+    // Its state as the menu would show it now.
+    std::unique_ptr<cuiMenu> states = menu->Copy();
+    CellCodec codec = [this](cmcCellObj& r, bool allow) { return sheet_.Codec(r, allow); };
+    states->Refresh(codec, this, &sheet_.CapsuleAt(sheet_.Col(), sheet_.Row()));
+    const int32_t label = item->capsule->label;
+    const cuiMenu::Item* now = states->FindCell(label, item->capsule->index);
+    if (now && now->enabled && now->visible) sheet_.MenuCommand(label);
+    return true;
 }
 
 void cuiGrid::ClosePopupWindow() {

@@ -7,6 +7,7 @@
 
 #include "radclone/sheet/GridControl.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class cuiSheet;
@@ -84,6 +85,9 @@ private:
     int32_t LastLeftCol() const;
     int32_t LastTopRow() const;
     void OnDragScroll();
+    // The cursor cell's popup menu at a point of the grid ((-1, -1): at the cursor cell).
+    void ShowCellMenu(platform::Point at);
+    bool MenuKey(QKeyEvent* event);
 
     cuiSheet& sheet_;
     const std::vector<QPixmap>* images_;

@@ -19,6 +19,7 @@ namespace testing_support {
 platform::MsgAnswer ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
                                                 platform::MsgIcon icon, platform::MsgButtons buttons) {
     boxes_.push_back({text, caption, icon, buttons});
+    if (whileBox_) whileBox_();
     if (!answers_.empty()) {
         auto a = answers_.front();
         answers_.pop_front();

@@ -29,6 +29,9 @@ public:
     bool ShowHelp(const std::string& path) override;
     const std::vector<std::string>& HelpShown() const { return help_; }
     void Answer(platform::MsgAnswer a) { answers_.push_back(a); }
+    // Runs while each box is up, before it is answered: a window test lets a real window take the
+    // focus there, as a message box does.
+    void WhileBoxShows(std::function<void()> f) { whileBox_ = std::move(f); }
     // The next file dialog returns this path (nothing = cancelled).
     void AnswerFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
     const std::vector<platform::FileDialogOptions>& FileDialogs() const { return fileDialogs_; }
@@ -41,6 +44,7 @@ private:
     std::deque<std::optional<std::string>> files_;
     std::vector<platform::FileDialogOptions> fileDialogs_;
     std::vector<std::string> help_;
+    std::function<void()> whileBox_;
     std::optional<std::string> NextFile(const platform::FileDialogOptions& o);
 };
 

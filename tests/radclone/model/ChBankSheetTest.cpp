@@ -107,10 +107,10 @@ TEST_F(ChBankSheet, ChannelLoopNumbersTheBankAndAddsANewChannelRowOnScreen) {
               "{CT_Mch.CL_Mch_No[7]}\t{CT_Mch.CL_Mch_Lockout[7]}\t{CT_Mch.CL_Mch_Form[7]}\t{CT_Mch.CL_Mch_FreqR[7]}\n"
               "{CT_Mch.CL_Mch_No[8]}\t{CT_Mch.CL_Mch_Lockout[8]}\t{CT_Mch.CL_Mch_Form[8]}\t{CT_Mch.CL_Mch_FreqR[8]}\n"
               "Total\t{CT_BankOp.CL_Mch_UsedCHs[8]}\t\t\n");
-    // Rows keep their default selection bit, except the new-channel row below the bank's channels.
+    // Only the channel rows take part in a range: not the heads, the new-channel row or the totals.
     std::vector<bool> selectable;
     for (int32_t r = 0; r < s->RowCount(); ++r) selectable.push_back(s->RowAttr(r).selectable);
-    EXPECT_EQ(selectable, (std::vector<bool>{1, 1, 1, 1, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(selectable, (std::vector<bool>{0, 0, 0, 0, 1, 1, 1, 0, 0}));
     EXPECT_EQ(s->TitleText(), "Memory CH 2: Fire  (Left CH - 124)");
     EXPECT_EQ(s->TitleTextColor(), 0x0000FFFFu);
     EXPECT_EQ(s->PrintTitle(), "Memory channels, bank 2: Fire ");

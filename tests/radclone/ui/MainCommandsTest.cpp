@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, AFinishedReadSaysSoInTheStatusBar) {
     EXPECT_EQ(Shown(p.form_->MessagePanel()->text()),
               FormatText(p.overlay_.GetText("GI_Status_CloneRead"),
                          {int64_t{0x1E00}, model, int64_t{1}, rig.sim->DevicePath()}));
-    EXPECT_EQ(Shown(p.form_->windowTitle()), "Untitled - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "*Untitled - " + p.Title()) << "read and not saved yet";
     EXPECT_TRUE(p.controller_->Modified());
 }
 
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, FileNamesInAnyScriptWorkEndToEnd) {
     std::filesystem::copy_file(CloneFile("plain.cln"), path);
     Program p;
     ASSERT_TRUE(p.controller_->OpenFile(path));
-    EXPECT_EQ(p.form_->windowTitle(), QString::fromUtf8(name + " - " + p.Title()));
+    EXPECT_EQ(ShownCaption(p), name + " - " + p.Title());
     EXPECT_EQ(Command(p, "CL_Menu_File_Recent", 0)->text(), QString::fromUtf8("&1 " + name));
 
     const std::string copy = dir + "/Kopie 複製.cln";
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, FileNamesInAnyScriptWorkEndToEnd) {
     EXPECT_EQ(p.dialogs_.FileDialogs().back().fileName, name);
     EXPECT_EQ(p.dialogs_.FileDialogs().back().initialDirectory.rfind(dir, 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(copy));
-    EXPECT_EQ(p.form_->windowTitle(), QString::fromUtf8("Kopie 複製.cln - " + p.Title()));
+    EXPECT_EQ(ShownCaption(p), "Kopie 複製.cln - " + p.Title());
     ASSERT_TRUE(p.controller_->OpenFile(path));
     EXPECT_EQ(p.environ_->Recent().DisplayText(1, ""), copy);
 

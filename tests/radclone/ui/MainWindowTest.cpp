@@ -58,7 +58,7 @@ using namespace program_rig;
 TEST_F(MainWindowTest, StartsUntitledWithTheInitialImageOfTheStoredModelType) {
     Program p;
     EXPECT_TRUE(p.form_->isVisible());
-    EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "Untitled - " + p.Title());
     EXPECT_EQ(p.form_->minimumSize(), QSize(400, 200));
     EXPECT_EQ(p.form_->Splitter()->handleWidth(), 3);
     EXPECT_EQ(p.form_->font(), platform::ToQFont(FormFont(p.overlay_)));
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, OpenEditAndCloseAsksToSave) {
     Program p;
     std::string path = CloneFile("radio.cln");
     ASSERT_TRUE(p.controller_->OpenFile(path));
-    EXPECT_EQ(p.form_->windowTitle().toStdString(), "radio.cln - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "radio.cln - " + p.Title());
     EXPECT_EQ(p.environ_->Recent().DisplayText(0, ""), path);
     EXPECT_EQ(p.controller_->ModelType(), 0);  // follows the file: an LMR image
     EXPECT_FALSE(p.controller_->Modified());
@@ -179,14 +179,14 @@ TEST_F(MainWindowTest, NewAndSaveAsByKeyboard) {
     QApplication::setActiveWindow(p.form_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(p.form_));
     QTest::keyClick(p.form_, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "Untitled - " + p.Title());
     EXPECT_TRUE(p.controller_->IsUntitled());
 
     std::string target = files_.File("new.cln");
     p.dialogs_.AnswerFile(target);
     QTest::keyClick(p.form_, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(p.controller_->FileName(), target);
-    EXPECT_EQ(p.form_->windowTitle().toStdString(), "new.cln - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "new.cln - " + p.Title());
     ASSERT_EQ(p.dialogs_.FileDialogs().size(), 1u);
     EXPECT_EQ(p.dialogs_.FileDialogs()[0].defaultExtension, "cln");
 
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, CloneReadWriteAndInformationByKeyboard) {
     EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1E00, expected.begin()));
     EXPECT_TRUE(p.controller_->Modified());
     EXPECT_TRUE(p.controller_->IsUntitled());
-    EXPECT_EQ(p.form_->windowTitle().toStdString(), "Untitled - " + p.Title());
+    EXPECT_EQ(ShownCaption(p), "*Untitled - " + p.Title());
     EXPECT_TRUE(p.form_->isEnabled());
     EXPECT_FALSE(p.form_->CloneProgressWidget()->isVisible());
     EXPECT_EQ(p.form_->CloneProgressWidget()->LitBlocks(), indCloneMan::kProgressBlocks);

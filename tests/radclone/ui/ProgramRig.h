@@ -145,6 +145,13 @@ inline QAction* Command(Program& p, const char* label, int32_t index = 0) {
     return nullptr;
 }
 
+// The caption as the desktop shows it: Qt's "[*]" becomes "*" while there are unsaved changes.
+inline std::string ShownCaption(Program& p) {
+    QString title = p.form_->windowTitle();
+    title.replace(QStringLiteral("[*]"), p.form_->isWindowModified() ? QStringLiteral("*") : QString());
+    return title.toStdString();
+}
+
 // Lets posted events, the tree's change delay and the periodic task run.
 inline void Settle(Program& p, uint32_t ms = 400) {
     for (uint32_t t = 0; t < ms; t += 10) {
