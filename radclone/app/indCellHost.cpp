@@ -133,20 +133,16 @@ void indCellHost::ClipboardCommand(cmcCellObj& request, int32_t command, int kin
     main_.Clipboard().Command(request, command, kind, range, main_.CurrentImage(), main_.InitialImage(), *this);
 }
 
+// The controller's handler of event 28 inserts the channel and gives the bank sheet its row.
 bool indCellHost::InsertChannel(int32_t bank, int32_t channel) {
     return ChannelEvent(EvNo::InsertChannel, bank, channel);
 }
 
-void indCellHost::ResizeBank(int32_t bank, int32_t count) {
-    static const char* const kWhy[] = {nullptr, "GI_AppMess_ChErr_Overflow", "GI_AppMess_ChErr_NoCh",
-                                       "GI_AppMess_ChErr_NotBlank"};
-    const datCh::Resize result = main_.Channels().ResizeBank(bank, count);
-    main_.ChannelsChanged();
-    if (const char* key = kWhy[static_cast<int>(result)]) MessageBox(key);
+datCh indCellHost::Channels() {
+    return main_.Channels();
 }
 
-void indCellHost::SetBankLayout(int32_t layout) {
-    main_.Channels().SetLayout(layout);
+void indCellHost::ChannelsMoved(int) {
     main_.ChannelsChanged();
 }
 

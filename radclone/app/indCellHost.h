@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "radclone/model/CellHost.h"
+#include "radclone/model/ChannelCellHost.h"
 #include "radclone/model/cmcClipCh.h"
 
 class indMain;
 
 // The main controller as the field codecs see it: changes reach its change tracking and the
 // deferred data check, menu and toolbar cells reach its commands.
-class indCellHost final : public CellHost, public ClipUi {
+class indCellHost final : public ChannelCellHost, public ClipUi {
 public:
     explicit indCellHost(indMain& main) : main_(main) {}
 
@@ -23,8 +23,6 @@ public:
     std::vector<uint8_t> CloneIdentity() const override;
     void ClipboardCommand(cmcCellObj& request, int32_t command, int kind, ItemRange range) override;
     bool InsertChannel(int32_t bank, int32_t channel) override;
-    void ResizeBank(int32_t bank, int32_t count) override;
-    void SetBankLayout(int32_t layout) override;
 
     // The clipboard commands' questions, messages and channel events.
     bool Confirm(const std::string& key) override;
@@ -32,6 +30,10 @@ public:
     void Status(const std::string& key) override;
     bool ChannelEvent(uint8_t event, int bank, int32_t channel) override;
     void Changed() override;
+
+protected:
+    datCh Channels() override;
+    void ChannelsMoved(int rows) override;
 
 private:
     indMain& main_;

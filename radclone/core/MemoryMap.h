@@ -95,7 +95,9 @@ inline constexpr int32_t kOptions338 = 338;
 inline constexpr int32_t kOptions339 = 339;
 inline constexpr int32_t kOptions340 = 340;
 inline constexpr int32_t kOptions341 = 341;
-inline constexpr int32_t kKeyOptions = 342;  // bits 5, 6, 7: /H or /L of key functions '0'/'3', '1'/'4', '2'/'5'
+// Bits 5, 6, 7: /H (set) or /L of the key functions 0 and 3, 1 and 4, 2 and 5; bits 1, 2, 3 tell the
+// radio that a key uses that pair.
+inline constexpr int32_t kKeyOptions = 342;
 inline constexpr int32_t kOptions343 = 343;
 inline constexpr int32_t kDispDigits = 331;
 inline constexpr int32_t kCompareDigits = 332;
@@ -107,6 +109,12 @@ inline constexpr int32_t kConvKeys = 376;
 inline constexpr int32_t kConvExtPtt = 382;
 inline constexpr int32_t kTrunkKeys = 383;
 inline constexpr int32_t kTrunkExtPtt = 389;
+// A key byte holds its function 0..15; functions 0..5 have the /H or /L option, 15 is "none".
+inline constexpr uint8_t kKeyLastWithOption = 5;
+inline constexpr uint8_t kKeyNone = 15;
+inline constexpr int KeyOptionBit(int function) {
+    return 5 + function % 3;
+}
 
 // Timer bytes, one byte each.
 inline constexpr int32_t kTimerScanFast = 344;
@@ -171,15 +179,20 @@ inline constexpr int kBankNameLength = 8;
 inline constexpr int kChannelCount = 128;
 inline constexpr int32_t kChannels = 1210;
 inline constexpr int32_t kChannelSize = 32;
-inline constexpr int32_t kNoChannel = 128;    // the new-channel row: never loaded or stored
-inline constexpr int32_t kChannelName = 0;    // 8 characters
+inline constexpr int32_t kNoChannel = 128;  // the new-channel row: never loaded or stored
+inline constexpr int32_t kChannelName = 0;  // 8 characters
+// The radio shows only the last five characters of a channel's name.
+inline constexpr int32_t kChannelShownName = 3;
+inline constexpr int kChannelShownNameLength = 5;
 inline constexpr int32_t kChannelRx = 8;      // RX frequency in Hz; bit 31 inhibits
 inline constexpr int32_t kChannelTx = 12;     // TX frequency in Hz; bit 31 inhibits
 inline constexpr int32_t kChannelTones = 16;  // RX tone word, TX tone word
 inline constexpr int32_t kChannelOptions = 20;
 inline constexpr int kChannelNamedBit = 5;  // in kChannelOptions: the channel has a name
 inline constexpr int32_t kChannelScramblerCode = 25;
-inline constexpr int32_t kChannelForm = 26;  // PMR: signalling form in the low nibble
+inline constexpr int32_t kChannelForm = 26;          // PMR: signalling form in the low nibble
+inline constexpr int32_t kChannelRepeaterCode = 27;  // PMR: bit 7 its L flag
+inline constexpr int32_t kChannelIdCode = 29;        // PMR: bit 7 its L flag
 inline constexpr int32_t kChannelRxCodes = 30;
 inline constexpr int32_t kMaxFrequency = 799999950;
 
@@ -226,6 +239,8 @@ inline constexpr int32_t kRxCodeSize = 17;
 inline constexpr int32_t kRxCodeRecords = 11;
 inline constexpr int32_t kRxCodeDigits = 0;
 inline constexpr int32_t kRxCodeName = 4;
+inline constexpr int32_t kRxCodeBeep = 14;    // bits 2..0
+inline constexpr int32_t kRxCodeRinger = 16;  // bit 6: beep ringer
 
 // Every text field of the image is space-padded, never zero-padded.
 inline constexpr uint8_t kBlankText = ' ';

@@ -154,31 +154,31 @@ int EditSegText(Ctx& c, uint8_t* bytes, int length) {
     return changed;
 }
 
-// The pattern as typed: a decimal number, or hexadecimal after "0x"; anything else is 0.
-bool ParsePattern(const std::string& typed, int64_t& value) {
+// The pattern as typed: a decimal number, or hexadecimal after "0x". The reject line when it
+// is not one, or does not fit 16 bits; -1 when it is.
+int ParsePattern(const std::string& typed, int64_t& value) {
     const std::string t = codectext::Trim(typed);
-    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    if (t.empty()) return reject::kEmpty;
+    const bool hex = t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
     const std::string digits = hex ? t.substr(2) : t;
+    if (digits.empty()) return reject::kNotANumber;
     value = 0;
     for (char ch : digits) {
         const int d = ch >= '0' && ch <= '9'          ? ch - '0'
                       : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
                       : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
                                                       : -1;
-        if (d < 0) {
-            value = 0;
-            return true;
-        }
+        if (d < 0) return reject::kNotANumber;
         value = value * (hex ? 16 : 10) + d;
-        if (value > 0xFFFF) return false;
+        if (value > 0xFFFF) return reject::kOutOfRange;
     }
-    return true;
+    return -1;
 }
 
 }  // namespace
 
-Handler SegTextName() {
-    return [](Ctx& c) { return EditSegText(c, c.item.name.data(), static_cast<int>(c.item.name.size())); };
+Handler SegTextName(int first, int length) {
+    return [first, length](Ctx& c) { return EditSegText(c, c.item.name.data() + first, length); };
 }
 
 Handler SegText(int32_t address, int length) {
@@ -198,8 +198,8 @@ Handler UserPattern() {
         const bool choice = r.inputKind == cmcCellObj::kPopupChoice && r.link;
         if (c.call.Committing() || choice) {
             int64_t value = 0;
-            if (!ParsePattern(choice ? r.link->inputText : r.inputText, value)) {
-                c.call.Reject(reject::kKey, reject::kOutOfRange);
+            if (const int why = ParsePattern(choice ? r.link->inputText : r.inputText, value); why >= 0) {
+                c.call.Reject(reject::kKey, why);
             } else if (value != c.item.pattern) {
                 c.item.pattern = static_cast<uint16_t>(value);
                 changed = 1;

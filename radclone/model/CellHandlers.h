@@ -37,8 +37,9 @@ Handler CodeSelect(IntField f, std::string list, int32_t listLabel, int matchMod
 Handler DigitSet(IntField f, int width, int first, int last, bool lettered);
 Handler SingleDigit(int32_t address, int32_t maxDigit);
 Handler Text(int32_t address, int length);
-// Display texts drawn as segment characters: the item's 8-character name, or length bytes at address.
-Handler SegTextName();
+// Display texts drawn as segment characters: length characters of the item's name from first
+// (all 8 by default), or length bytes at address.
+Handler SegTextName(int first = 0, int length = 8);
 Handler SegText(int32_t address, int length);
 // A user-defined character: its 16-bit pattern, drawn as the character and edited in the
 // pattern editor (decimal text in the in-place editor).

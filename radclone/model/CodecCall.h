@@ -50,5 +50,7 @@ enum Line : int {
     kNoChannelRoom = 7,
     kUnchanged = 8,
     kChannelUnused = 9,
+    kNotWhole = 10,
+    kNoOff = 11,
 };
 }  // namespace reject

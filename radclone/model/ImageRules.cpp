@@ -88,26 +88,31 @@ void DerivePowerOnSelections(cmcEeprom& image, int kind) {
     }
 }
 
-bool AnyKeyIs(const cmcEeprom& image, int32_t first, int32_t last, uint8_t a, uint8_t b = 0xFF) {
+bool AnyKey(const cmcEeprom& image, int32_t first, int32_t last, bool (*test)(uint8_t function)) {
     for (int32_t k = first; k <= last; ++k) {
-        uint8_t v = image.GetByte(k);
-        if (v == a || v == b) return true;
+        if (test(image.GetByte(k))) return true;
     }
     return false;
 }
 
+// The key bytes hold function numbers (kKeyNone for none), as the key cells store them.
 void DeriveFlags(cmcEeprom& image) {
-    const bool extPttAssigned = image.GetByte(kConvExtPtt) != 0 || image.GetByte(kTrunkExtPtt) != 0;
+    auto assigned = [](uint8_t f) { return f != kKeyNone; };
+    const bool extPttAssigned = assigned(image.GetByte(kConvExtPtt)) || assigned(image.GetByte(kTrunkExtPtt));
     SetBit(image, kDerivedFlags0154, 6, (image.GetByte(kOptions343) & 0x02) == 0 && extPttAssigned);
     bool text = false;
     for (int i = 0; i < kOpeningTextLength; ++i) text = text || image.GetByte(kOpeningText + i) != ' ';
     SetBit(image, kDerivedFlags0154, 5, text);
-    if (AnyKeyIs(image, kConvKeys, kTrunkExtPtt, 0x20)) SetBit(image, kDerivedFlags0152, 0, true);
-    static constexpr uint8_t kKeyPairs[3][2] = {{'0', '3'}, {'1', '4'}, {'2', '5'}};
+    if (AnyKey(image, kConvKeys, kTrunkExtPtt, [](uint8_t f) { return f == kKeyNone; }))
+        SetBit(image, kDerivedFlags0152, 0, true);
+    // The trunking keys share the option bits: they count too, or a trunking key's /H would be
+    // lost whenever no conventional key uses its pair.
+    static bool (*const kPair[3])(uint8_t) = {[](uint8_t f) { return f == 0 || f == 3; },
+                                              [](uint8_t f) { return f == 1 || f == 4; },
+                                              [](uint8_t f) { return f == 2 || f == 5; }};
     for (int i = 0; i < 3; ++i) {
-        if (AnyKeyIs(image, kConvKeys, kConvExtPtt, kKeyPairs[i][0], kKeyPairs[i][1]))
-            SetBit(image, kKeyOptions, 1 + i, true);
-        if ((image.GetByte(kKeyOptions) >> (1 + i) & 1) == 0) SetBit(image, kKeyOptions, 5 + i, false);
+        if (AnyKey(image, kConvKeys, kTrunkExtPtt, kPair[i])) SetBit(image, kKeyOptions, 1 + i, true);
+        if ((image.GetByte(kKeyOptions) >> (1 + i) & 1) == 0) SetBit(image, kKeyOptions, KeyOptionBit(i), false);
     }
 }
 
@@ -151,15 +156,46 @@ void CleanComments(cmcEeprom& image) {
     }
 }
 
+bool IsTemplateForm(uint8_t form) {
+    return form == 7 || form == 8 || form == 9;
+}
+
+// A channel record over the template's (RebaseRecord), with what the radio derives from the
+// channel. Bytes 0..2 of the name, which the radio does not show, are the template's.
+void RebaseChannel(cmcEeprom& image, const cmcEeprom& tmpl, bool pmr, int32_t n) {
+    const int kind = ChannelKind(pmr);
+    const int32_t a = kChannels + kChannelSize * n;
+    datItem ch(image);
+    ch.LoadItem(kind, n);
+    for (int32_t i = 0; i < kChannelShownName; ++i) ch.name[static_cast<size_t>(i)] = tmpl.GetByte(a + i);
+    if (ch.InUse() && ch.rxFreq == ch.txFreq) ch.opt1.dup = ch.opt1.dupEna = 1;
+    if (!pmr) {
+        const uint8_t coded = ch.rxCodeBits != 0;
+        ch.opt3.chMute = ch.opt3.call = ch.opt3.ptt = coded;
+    }
+    TakeBytes(image, tmpl, a, kChannelSize);
+    ch.StoreItem(kind, n);
+    if (pmr && IsTemplateForm(ch.form)) {
+        TakeBytes(image, tmpl, a + kChannelRepeaterCode, 1);
+        TakeBits(image, tmpl, a + kChannelIdCode, 0x80);
+    }
+}
+
 void RebaseRecords(cmcEeprom& image, const cmcEeprom& tmpl, bool pmr) {
-    for (int32_t n = 0; n < kChannelCount; ++n)
-        RebaseRecord(image, tmpl, ChannelKind(pmr), n, kChannels + kChannelSize * n, kChannelSize);
+    for (int32_t n = 0; n < kChannelCount; ++n) RebaseChannel(image, tmpl, pmr, n);
     if (pmr) {
         for (int32_t n = 0; n < kTxCodeCount; ++n)
             RebaseRecord(image, tmpl, kItem5ToneTx, n, kTxCodes + kTxCodeSize * n, kTxCodeSize);
     }
     for (int32_t n = 0; n < kRxCodeRecords; ++n)
         RebaseRecord(image, tmpl, pmr ? kItem5ToneRx : kItem2ToneCode, n, kRxCodes + kRxCodeSize * n, kRxCodeSize);
+    // A 5-tone code that rings with the beep ringer does not beep as well.
+    if (pmr) {
+        for (int32_t n = 0; n < kRxCodeRecords; ++n) {
+            const int32_t a = kRxCodes + kRxCodeSize * n;
+            if (image.GetByte(a + kRxCodeRinger) & 0x40) imagebits::SetBits(image, a + kRxCodeBeep, 0, 3, 0);
+        }
+    }
 }
 
 bool OffRaster(int32_t hz) {

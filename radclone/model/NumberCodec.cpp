@@ -1,7 +1,9 @@
 #include "radclone/model/NumberCodec.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/CodecCall.h"
@@ -26,6 +28,25 @@ int32_t StepValue(int32_t value, int32_t delta, int32_t min, int32_t max, bool s
     return static_cast<int32_t>(next);
 }
 
+// A decimal number as its digits and how many of them follow the point (up to a second point).
+// The text holds at most 9 characters, so the digits fit.
+bool ParseDigits(std::string_view text, int64_t& digits, int& decimals) {
+    digits = 0;
+    decimals = 0;
+    bool point = false, any = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        digits = digits * 10 + (c - '0');
+        decimals += point ? 1 : 0;
+        any = true;
+    }
+    return any;
+}
+
 int32_t KeyDelta(int32_t key) {
     return key == cmcCellObj::kSpace ? 1 : key == cmcCellObj::kBackspace ? -1 : 0;
 }
@@ -39,10 +60,15 @@ std::string NumberCodec::NumberDisplay(const Number& n, int32_t value) {
 int NumberCodec::EditNumber(CodecCall& call, int32_t& value, const Number& n) {
     const int32_t before = value;
     if (call.Committing()) {
-        std::string text = KeepChars(call.r.inputText, n.min + n.offset < 0 ? "-" : "");
+        std::string text = KeepChars(call.r.inputText, n.min + n.offset < 0 ? "-." : ".");
         long double typed = 0;
         if (!ParseDecimal(text, typed)) {
             call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kNotADigit);
+            return 0;
+        }
+        // "12.7" is not 127: a fraction is refused rather than its point dropped.
+        if (typed != std::floor(typed)) {
+            call.Reject(reject::kKey, reject::kNotWhole);
             return 0;
         }
         long double units = (typed - n.offset) / n.step;
@@ -110,18 +136,25 @@ int NumberCodec::EditTimer(CodecCall& call, int32_t& value, int32_t u, bool offA
     const int32_t before = value;
     if (call.Committing()) {
         std::string off = KeepChars(call.r.inputText, "ofOF");
-        if (offAllowed && off.size() >= 2 && (off[0] == 'o' || off[0] == 'O') && (off[1] == 'f' || off[1] == 'F')) {
+        if (off.size() >= 2 && (off[0] == 'o' || off[0] == 'O') && (off[1] == 'f' || off[1] == 'F')) {
+            if (!offAllowed) {
+                call.Reject(reject::kKey, reject::kNoOff);
+                return 0;
+            }
             value = 0;
             return value == before ? 0 : 1;
         }
         std::string text = KeepChars(call.r.inputText, ".").substr(0, 9);
-        long double seconds = 0;
-        if (!ParseDecimal(text, seconds)) {
+        int64_t digits = 0;
+        int decimals = 0;
+        if (!ParseDigits(text, digits, decimals)) {
             call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kNotANumber);
             return 0;
         }
-        long double units = (seconds + 0.0005L) * u;
-        value = static_cast<int32_t>(units > 255 ? 255 : units < 0 ? 0 : static_cast<int32_t>(units));
+        // The integer part of (seconds + 0.0005) * u, worked out exactly: a half unit rounds up.
+        const int64_t scale = Pow10(decimals + 4);
+        const int64_t units = (digits * 10000 + 5 * Pow10(decimals)) * u / scale;
+        value = static_cast<int32_t>(Clamp(units, 0, 255));
         return value == before ? 0 : 1;
     }
     if (int32_t d = KeyDelta(call.Command())) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "radclone/core/Cp1252.h"
 #include "radclone/model/CodecCall.h"
 #include "radclone/model/cuiFSegText.h"
 
@@ -48,6 +49,36 @@ int SegTextCodec::Edit(CodecCall& call, uint8_t* bytes, int length) {
         OpenTextEditor(call, std::string(1, static_cast<char>(key)), length, 1, 0);
     }
     return 0;
+}
+
+SegTextCodec::Typed SegTextCodec::FromUnicode(std::string_view utf8, int length) {
+    Typed t;
+    t.length = std::max(length, 0);
+    std::string bytes = cuiFSegText::Read(cp1252::FromUnicode(utf8, &t.missing));
+    t.characters =
+        static_cast<int>(Shown(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())).size());
+    bytes.resize(static_cast<size_t>(t.length), ' ');
+    t.bytes = std::move(bytes);
+    return t;
+}
+
+std::string SegTextCodec::UnicodeText(const std::string& bytes) {
+    std::string text;
+    for (char c : Shown(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        const auto b = static_cast<unsigned char>(c);
+        text += b >= 128 ? cp1252::CharOf(b) : cuiFSegText::Write(std::string(1, c));
+    }
+    return text;
+}
+
+std::string SegTextCodec::WithoutGlyph(const std::string& bytes) {
+    std::string chars;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= Segchar::kFirstBlankCode && chars.find(cp1252::CharOf(b)) == std::string::npos)
+            chars += cp1252::CharOf(b);
+    }
+    return chars;
 }
 
 void SegTextCodec::Preview(CodecCall& call, const uint8_t* bytes, int length, const Segchar& model,

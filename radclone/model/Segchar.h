@@ -33,6 +33,7 @@ public:
     static constexpr char kRecord[] = "GI_PCG_Seg_Data";
     static constexpr int kUserCodes = 16;  // codes 0x10..0x1F take the patterns of the image
     static constexpr uint8_t kFirstUserCode = 0x10;
+    static constexpr uint8_t kFirstBlankCode = 0x80;  // codes from here up have no pattern: blanks
     using UserPatterns = std::array<uint16_t, kUserCodes>;
 
     // Reads the segments from the overlay record (a missing record is fatal).

@@ -1,5 +1,6 @@
 #include "radclone/model/indActiveCell.h"
 
+#include "radclone/core/MemoryMap.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/BankTable.h"
@@ -309,7 +310,8 @@ void indActiveCell::AddChannelHandlers() {
     channel("CL_Mch_CTone_T", ToneCell(false));
     Add("CL_CTone_RX", ToneCell(true));
     Add("CL_CTone_TX", ToneCell(false));
-    channel("CL_Mch_Text", SegTextName());
+    // The radio shows bytes 3..7 of the name; bytes 0..2 stay as the image has them.
+    channel("CL_Mch_Text", SegTextName(memmap::kChannelShownName, memmap::kChannelShownNameLength));
     channel("CL_Mch_Atr", [](Ctx& c) {
         int changed = c.item.InUse() ? ListCodec::Attributes(c.call, c.item.attr) : 0;
         if (!c.call.EditorOpened()) c.call.r.outputText = ListCodec::AttrDisplay(c.item.attr);

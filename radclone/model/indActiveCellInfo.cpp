@@ -21,8 +21,8 @@ Handler KeyCell(int32_t address) {
     return [address](Ctx& c) {
         const char* list = c.self.ModelType() == 1 ? "GI_Sheet_Sel_Keys_Conv_Pmr" : "GI_Sheet_Sel_Keys_Conv_Lmr";
         const int32_t function = c.image.GetByte(address);
-        const bool hasOption = function >= 0 && function <= 5;
-        const int optionBit = 5 + function % 3;
+        const bool hasOption = function <= kKeyLastWithOption;
+        const int optionBit = KeyOptionBit(function);
         int changed = 0;
         const cmcCellObj& r = c.call.r;
         if (hasOption && c.call.Choosing() && r.link->capsule->label == ListCodec::kFlexKeyOpt) {
@@ -38,7 +38,8 @@ Handler KeyCell(int32_t address) {
         }
         const int32_t now = c.image.GetByte(address);
         std::string text = ListCodec::Display(c.call, now, list);
-        if (now >= 0 && now <= 5) text += imagebits::Bits(c.image, kKeyOptions, 5 + now % 3, 1) ? " /H" : " /L";
+        if (now <= kKeyLastWithOption)
+            text += imagebits::Bits(c.image, kKeyOptions, KeyOptionBit(now), 1) ? " /H" : " /L";
         if (!c.call.EditorOpened()) c.call.r.outputText = text;
         return changed;
     };

@@ -12,7 +12,10 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDialogs.h"
+#include "radclone/core/Cp1252.h"
+#include "radclone/core/TextFormat.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/model/SegTextCodec.h"
 #include "radclone/model/cuiFSegText.h"
 #include "radclone/sheet/CellNames.h"
 #include "radclone/sheet/cmcCellCapsule.h"
@@ -119,11 +122,14 @@ SegTextEditor::SegTextEditor(const cmcCellObj& opener, const std::string& text, 
       length_(std::max(length, 1)),
       selectAll_(!(opener.command >= 32 && opener.command <= 126)),
       model_(model),
-      user_(user) {
+      user_(user),
+      overlay_(overlay) {
     setWindowTitle(ToQString(overlay.GetText("GI_Sys_AppTitle")));
     edit_ = new QLineEdit(ToQString(text), this);
     edit_->setMaxLength(static_cast<int>(cuiFSegText::kMaxLength));
     preview_ = new SegmentArea(model_, length_, user_, this);
+    info_ = new QLabel(this);
+    info_->setWordWrap(true);
 
     palette_ = std::make_unique<cuiSheet>(overlay, measurer, opener.sheet->Env());
     palette_->SetRecordBase(kSheet);
@@ -137,7 +143,7 @@ SegTextEditor::SegTextEditor(const cmcCellObj& opener, const std::string& text, 
     auto* cancel = new QPushButton(ToQString(overlay.GetText("GI_AppInd_Button_OkCancel", 1)), this);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] {
-        opener_.Commit(cmcCellObj::kPopupChoice, edit_->text().toLatin1().toStdString());
+        opener_.Commit(cmcCellObj::kPopupChoice, TypedBytes());
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,6 +158,7 @@ SegTextEditor::SegTextEditor(const cmcCellObj& opener, const std::string& text, 
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(info_);
     layout->addWidget(paletteView_, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -201,10 +208,32 @@ void SegTextEditor::Insert(uint8_t code) {
     edit_->insert(ToQString(cuiFSegText::Write(std::string(1, static_cast<char>(code)))));
 }
 
+std::string SegTextEditor::TypedBytes() const {
+    const QByteArray utf8 = edit_->text().toUtf8();
+    return cp1252::FromUnicode(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+// The preview is what the field will hold; below it the count of its characters against the
+// field's length and the characters the radio cannot show.
 void SegTextEditor::UpdatePreview() {
-    std::string bytes = cuiFSegText::Read(edit_->text().toLatin1().toStdString());
-    if (bytes.size() > static_cast<size_t>(length_)) bytes.resize(static_cast<size_t>(length_));
-    preview_->SetText(bytes);
+    const QByteArray utf8 = edit_->text().toUtf8();
+    const SegTextCodec::Typed typed =
+        SegTextCodec::FromUnicode(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), length_);
+    std::string shown = typed.bytes;
+    shown.erase(shown.find_last_not_of(' ') + 1);  // the preview drops the field's padding
+    preview_->SetText(shown);
+    const char* const key = "GI_AppInd_SegTextInfo";
+    std::string info = FormatText(overlay_.GetText(key, 0), {int64_t{typed.characters}, int64_t{length_}});
+    if (typed.characters > length_) info += " " + FormatText(overlay_.GetText(key, 1), {int64_t{length_}});
+    if (typed.missing > 0) info += " " + overlay_.GetText(key, 2);
+    if (const std::string none = SegTextCodec::WithoutGlyph(typed.bytes); !none.empty())
+        info += " " + FormatText(overlay_.GetText(key, 3), {cp1252::FromUnicode(none)});
+    const std::string text = cp1252::ToUnicode(info);  // the characters in question may lie in 0x80..0x9F
+    info_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QPalette palette = info_->palette();
+    palette.setColor(QPalette::WindowText,
+                     typed.ReadsBackAsTyped() ? palette.color(QPalette::Text) : QColor(0x80, 0, 0));
+    info_->setPalette(palette);
 }
 
 // ---------------------------------------------------------------------------------------------

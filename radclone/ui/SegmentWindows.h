@@ -10,6 +10,7 @@
 #include "radclone/sheet/cmcCellCapsule.h"
 #include "radclone/sheet/cmcCellObj.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class SheetView;
@@ -74,6 +75,10 @@ public:
     cuiSheet& Palette() { return *palette_; }
     SheetView* PaletteView() const { return paletteView_; }
     QPushButton* OkButton() const { return ok_; }
+    // The character counter against the field's length and what the radio cannot show.
+    QLabel* Info() const { return info_; }
+    // The bytes OK hands to the cell: the text in the radio's code page.
+    std::string TypedBytes() const;
     static constexpr char kSheet[] = "GI_Sheet_Sel_Text";
 
 protected:
@@ -93,7 +98,9 @@ private:
     SheetView* paletteView_ = nullptr;
     QLineEdit* edit_ = nullptr;
     SegmentArea* preview_ = nullptr;
+    QLabel* info_ = nullptr;
     QPushButton* ok_ = nullptr;
+    cmcGTex& overlay_;
 };
 
 // The pattern editor of a user-defined character: a click toggles a segment, OK writes the

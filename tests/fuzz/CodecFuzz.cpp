@@ -1,16 +1,19 @@
 // Text typed into a cell, through every field codec that takes typed text. A number the codec
-// takes must lie within the field's range.
+// takes must lie within the field's range; a text refused leaves the field as it was; the
+// conversion of typed Unicode to the radio's code page gives one byte a character and reads back.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "radclone/core/Cp1252.h"
 #include "radclone/core/cmcGTex.h"
 #include "radclone/model/CodecCall.h"
 #include "radclone/model/CodecText.h"
 #include "radclone/model/DigitCodec.h"
 #include "radclone/model/FreqCodec.h"
 #include "radclone/model/NumberCodec.h"
+#include "radclone/model/SegTextCodec.h"
 #include "radclone/model/TextCodec.h"
 #include "radclone/sheet/cmcCellObj.h"
 #include "radclone/sheet/cmcFCache.h"
@@ -108,6 +111,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)DigitCodec::CodeDisplay(code, mask, 1, true);
         });
     }
+    int missing = 0;
+    const std::string bytes = cp1252::FromUnicode(text, &missing);
+    if (cp1252::FromUnicode(cp1252::ToUnicode(bytes)) != bytes)
+        fuzzing::Finding("code page bytes that do not read back");
+    const SegTextCodec::Typed typed = SegTextCodec::FromUnicode(text, 5);
+    if (typed.bytes.size() != 5 || typed.missing != missing)
+        fuzzing::Finding("a display text that does not fit its field");
+    Typed(bytes, [&](CodecCall& call) {
+        uint8_t field[5] = {'O', 'L', 'D', ' ', ' '};
+        const int changed = SegTextCodec::Edit(call, field, 5);
+        if (changed && std::string(reinterpret_cast<char*>(field), 5) != typed.bytes)
+            fuzzing::Finding("the codec stores other bytes than the editor and the command line");
+        if (!call.rejectKey.empty() && std::string(reinterpret_cast<char*>(field), 5) != "OLD  ")
+            fuzzing::Finding("a refused text changed the field");
+    });
     Typed(text, [](CodecCall& call) {
         uint32_t bits = 0;
         DigitCodec::EditSet(call, bits, 0, 15, true);

@@ -2,10 +2,15 @@
 // sheets over a shipped image. Whatever arrives, only the bytes of the item the cell addresses
 // may change (for global settings: one small run of bytes outside every item record).
 //
+// A cell that refuses what it was given says why and leaves the image byte for byte as it was.
+// Text typed as Unicode goes through the one conversion to the radio's code page, which must
+// give every byte back unchanged from its own Unicode text.
+//
 // Input: byte 0 picks the model type; then records of
-//   cell (2 bytes) | operation (1 byte: 0 key, 1 typed text, 2 popup choice, 3 read) | payload
-// where a key is 1 byte (255 = double click), typed text is a length byte and that many bytes,
-// a choice is a list-label byte and a value byte.
+//   cell (2 bytes) | operation (1 byte: 0 key, 1 typed text, 2 popup choice, 3 read,
+//   4 Unicode text) | payload
+// where a key is 1 byte (255 = double click), typed text is a length byte and that many bytes
+// (taken as UTF-8 by operation 4), a choice is a list-label byte and a value byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "platform/TextMeasurer.h"
+#include "radclone/core/Cp1252.h"
 #include "radclone/model/SheetFactory.h"
 #include "tests/radclone/model/CodecRig.h"
 #include "tests/radclone/model/ItemFootprint.h"
@@ -52,16 +58,32 @@ std::vector<Cell> ShippedCells(testing_support::CodecRig& rig, bool pmr) {
     const struct {
         const char* category;
         const char* label;
-    } more[] = {{"CT_DTMF", "CL_Dtmf_Code"},           {"CT_DTMF", "CL_Dtmf_Text"},
-                {"CT_Scan", "CL_ScanList_Text"},       {"CT_CTone", "CL_CTone_RX"},
-                {"CT_CTone", "CL_CTone_TX"},           {"CT_RX_Code", "CL_5TRx_RxCode"},
-                {"CT_RX_Code", "CL_5TRx_Abc"},         {"CT_TX_Code", "CL_5TTx_TxCode"},
-                {"CT_TX_Code", "CL_5TTx_InputDigit"},  {"CT_UserTone", "CL_UTone_Dec_Low"},
-                {"CT_2Tone_Code", "CL_2TTx_Freq_1st"}, {"CT_2Tone_Code", "CL_2T_RxFreq_2nd"},
-                {"CT_BankOp", "CL_Mch_BankText"},      {"CT_Null", "CL_5TRx_CompareDigit"},
-                {"CT_Null", "CL_KDisp_Key_Conv_P1"},   {"CT_Null", "CL_SetM_BeepLev"},
-                {"CT_Null", "CL_Exp_DimIgsw"},         {"CT_Null", "CL_KDisp_OpeningText"},
-                {"CT_Null", "CL_USetM_RxFreq"},        {"CT_Null", "CL_5TTx_SpTone_Group"}};
+    } more[] = {{"CT_DTMF", "CL_Dtmf_Code"},
+                {"CT_DTMF", "CL_Dtmf_Text"},
+                {"CT_Scan", "CL_ScanList_Text"},
+                {"CT_CTone", "CL_CTone_RX"},
+                {"CT_CTone", "CL_CTone_TX"},
+                {"CT_RX_Code", "CL_5TRx_RxCode"},
+                {"CT_RX_Code", "CL_5TRx_Abc"},
+                {"CT_TX_Code", "CL_5TTx_TxCode"},
+                {"CT_TX_Code", "CL_5TTx_InputDigit"},
+                {"CT_UserTone", "CL_UTone_Dec_Low"},
+                {"CT_2Tone_Code", "CL_2TTx_Freq_1st"},
+                {"CT_2Tone_Code", "CL_2T_RxFreq_2nd"},
+                {"CT_BankOp", "CL_Mch_BankText"},
+                {"CT_Null", "CL_5TRx_CompareDigit"},
+                {"CT_Null", "CL_KDisp_Key_Conv_P1"},
+                {"CT_Null", "CL_SetM_BeepLev"},
+                {"CT_Null", "CL_Exp_DimIgsw"},
+                {"CT_Null", "CL_KDisp_OpeningText"},
+                {"CT_Null", "CL_USetM_RxFreq"},
+                {"CT_Null", "CL_5TTx_SpTone_Group"},
+                {"CT_Null", "CL_KDisp_Key_Conv_LeftUp"},
+                {"CT_Null", "CL_KDisp_Key_SmTr_P2"},
+                {"CT_Null", "CL_Exp_EpttFtsw_C"},
+                {"CT_Null", "CL_Exp_EpttFtsw_S"},
+                {"CT_CEdit", "CL_CEdit"},
+                {"CT_Mch", "CL_Mch_Text"}};
     for (const auto& m : more) {
         for (int32_t index : {0, 1, 7}) cells.push_back({ResolveCategory(m.category), ResolveLabel(m.label), index});
     }
@@ -114,6 +136,18 @@ void CheckChanges(const Cell& cell, uint8_t model, const std::vector<uint8_t>& b
     }
 }
 
+// One byte per character; bytes read back from their own Unicode text unchanged.
+void CheckConversion(const std::string& utf8) {
+    int missing = -1;
+    const std::string bytes = cp1252::FromUnicode(utf8, &missing);
+    int back = -1;
+    if (cp1252::FromUnicode(cp1252::ToUnicode(bytes), &back) != bytes || back != 0 || missing < 0 ||
+        bytes.size() > utf8.size()) {
+        std::fprintf(stderr, "codec_fuzz: the code page conversion does not read back\n");
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* category = CategoryName(cell.category);
         const char* label = LabelName(cell.label);
         const std::vector<uint8_t> before = r.rig.Bytes();
-        switch (next() % 4) {
+        const size_t said = r.rig.status.size();
+        switch (next() % 5) {
             case 0: {
                 uint8_t key = next();
                 r.rig.Key(category, label, cell.index, key == 255 ? 256 : key);
@@ -149,11 +184,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 r.rig.Choose(category, label, cell.index, list, static_cast<int8_t>(next()));
                 break;
             }
-            default:
+            case 3:
                 r.rig.Show(category, label, cell.index);
                 break;
+            default: {
+                size_t length = next();
+                std::string utf8;
+                while (length-- > 0 && at < size) utf8.push_back(static_cast<char>(next()));
+                CheckConversion(utf8);
+                r.rig.Type(category, label, cell.index, cp1252::FromUnicode(utf8));
+                break;
+            }
         }
         CheckChanges(cell, model, before, r.rig.Bytes());
+        if (r.rig.status.size() > said && r.rig.Bytes() != before) {
+            std::fprintf(stderr, "codec_fuzz: %s.%s[%d] refused (%s) but changed the image\n", category, label,
+                         cell.index, r.rig.status.back().c_str());
+            std::abort();
+        }
     }
     return 0;
 }

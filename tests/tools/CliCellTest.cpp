@@ -46,10 +46,11 @@ TEST(CliCell, NamesAreSetAndShownInTheEscapeNotation) {
     TempDir dir;
     const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
     ASSERT_EQ(RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]", "146.52"}).exitCode, 0);
-    auto set = RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]", "A%10%%B%ZZ and more"});
+    auto set =
+        RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]", "A%10%%B%ZZ and more", "--fit"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
-    EXPECT_EQ(set.out, "A%10%%B%%ZZ\n") << "cut to the 8 characters of the field";
-    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]"}).out, "A%10%%B%%ZZ\n");
+    EXPECT_EQ(set.out, "A%10%%B%%\n") << "cut to the 5 characters the radio shows";
+    EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_Text[0]"}).out, "A%10%%B%%\n");
     EXPECT_EQ(RunProcess({kCli, "get", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]"}).out, "146.520000\n")
         << "the frequency after the name is untouched";
 }
@@ -119,4 +120,69 @@ TEST(CliCell, SheetsListsTheBanksOfTheFilesModelType) {
         auto sheet = RunProcess({kCli, "sheet", pmr.out.substr(start, nl - start), kData + "/Initial_Pmr.cln"});
         EXPECT_EQ(sheet.exitCode, 0) << sheet.err;
     }
+}
+
+// The text is converted to the radio's code page as the window's editor converts it; a text
+// that would not read back as typed is refused, naming what would be stored, unless --fit.
+TEST(CliCell, DisplayTextsAreConvertedAndMustFitUnlessAsked) {
+    TempDir dir;
+    const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
+    ASSERT_EQ(RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[0]", "146.52"}).exitCode, 0);
+    const std::string name = "CT_Mch.CL_Mch_Text[0]";
+    auto euro = RunProcess({kCli, "set", path, kBank0, "--cell", name, "A\u00e9\u20acB"});
+    ASSERT_EQ(euro.exitCode, 0) << euro.err;
+    EXPECT_EQ(euro.out, "A%E9%80B\n") << "Windows-1252: e acute E9, euro sign 80";
+
+    const std::string before = ReadFile(path);
+    struct Case {
+        const char* typed;
+        const char* says;
+        const char* fitted;  // shown after --fit
+    } cases[] = {
+        {"NORTHERN", "would be stored as 'NORTH' (5 characters); the field holds 5", "NORTH"},
+        {"AB\u4e2d", "would be stored as 'AB' (2 characters); a character the radio's code page lacks", "AB"},
+        {"\u4e2dAB", "would be stored as ' AB' (3 characters)", " AB"},
+    };
+    for (const Case& c : cases) {
+        auto refused = RunProcess({kCli, "set", path, kBank0, "--cell", name, c.typed});
+        EXPECT_EQ(refused.exitCode, 1) << c.typed;
+        EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--fit"), std::string::npos) << refused.err;
+        EXPECT_EQ(ReadFile(path), before) << "the file stays as it was";
+        const std::string out = dir.File("fitted.cln");
+        auto fitted = RunProcess({kCli, "set", path, kBank0, "--cell", name, c.typed, "--fit", "-o", out});
+        ASSERT_EQ(fitted.exitCode, 0) << fitted.err;
+        EXPECT_EQ(fitted.out, std::string(c.fitted) + "\n");
+    }
+}
+
+// Bank counts, layouts and the new-channel row work as typing into radclone does.
+TEST(CliCell, BankCellsMoveChannelsAsTheWindowDoes) {
+    TempDir dir;
+    const std::string path = dir.Write("radio.cln", ReadFile(kData + "/Initial_Pmr.cln"));
+    const std::string banks = "[St_Common]GI_Sheet_BankOp";
+    auto count = [&](int bank) {
+        return RunProcess({kCli, "get", path, banks, "--cell", "CT_BankOp.CL_Mch_Bank[" + std::to_string(bank) + "]"})
+            .out;
+    };
+    auto seven = RunProcess({kCli, "set", path, banks, "--cell", "CT_BankOp.CL_Mch_Bank[0]", "7"});
+    ASSERT_EQ(seven.exitCode, 0) << seven.err;
+    EXPECT_EQ(seven.out, "7\n");
+    EXPECT_EQ(count(0), "7\n");
+
+    // Bank 0 now ends after channel 6: its new-channel row is channel 7.
+    auto added = RunProcess({kCli, "set", path, kBank0, "--cell", "CT_Mch.CL_Mch_FreqR[7]", "446.00625"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "446.006250\n");
+    EXPECT_EQ(count(0), "8\n");
+
+    auto layout = RunProcess(
+        {kCli, "set", path, banks, "--cell", "CT_BankOp.CL_Bank_SelBankFree[0]", "Banks 1 and 2 with 4 channels each"});
+    ASSERT_EQ(layout.exitCode, 0) << layout.err;
+    EXPECT_EQ(count(0), "4\n");
+    EXPECT_EQ(count(1), "4\n");
+    auto back = RunProcess(
+        {kCli, "set", path, banks, "--cell", "CT_BankOp.CL_Bank_SelBankFree[0]", "All 128 channels in bank 1"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(count(0), "128\n");
 }

@@ -97,6 +97,11 @@ protected:
         const uint8_t inUse[4] = {0x08, 0xBB, 0xB7, 0xC0};  // 146.520 MHz
         image.SetBlock(1210 + 8, inUse, 4);
         image.SetBlock(1210 + 12, inUse, 4);
+        // What radclone derives for it: Dup and DupEna of the simplex channel, the external
+        // PTT key's function (Monitor) and the Monitor keys' /H-/L pair.
+        image.SetByte(1210 + 20, static_cast<uint8_t>(image.GetByte(1210 + 20) | 0xC0));
+        image.SetByte(0x0154, static_cast<uint8_t>(image.GetByte(0x0154) | 0x40));
+        image.SetByte(0x0156, static_cast<uint8_t>(image.GetByte(0x0156) | 0x02));
         if (edit) edit(image);
         ScriptedDialogs dialogs;
         cmcClnFile file(overlay, dialogs);

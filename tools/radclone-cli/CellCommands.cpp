@@ -11,11 +11,13 @@
 #include "platform/ManualTimerService.h"
 #include "platform/StrictNumber.h"
 #include "platform/TextMeasurer.h"
+#include "radclone/core/Cp1252.h"
 #include "radclone/core/ModelConstants.h"
 #include "radclone/core/ModelRules.h"
 #include "radclone/core/cmcClnFile.h"
 #include "radclone/core/cmcEeprom.h"
 #include "radclone/core/cmcGTex.h"
+#include "radclone/model/SegTextCodec.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/model/indActiveCell.h"
 #include "radclone/model/iuiTree.h"
@@ -104,7 +106,9 @@ int LoadSheetData(SheetCliContext& ctx, const std::string* file, CliSheetData& d
     } else {
         ctx.loadStart(data.image);
     }
-    data.host = std::make_unique<CliHost>(data.image);
+    data.blank.SetSize(model::kImageSize);
+    if (ctx.loadInitial) ctx.loadInitial(data.blank, model::ModelTypeOf(data.image));
+    data.host = std::make_unique<CliHost>(data.image, data.blank);
     data.lists = std::make_unique<cmcFCache>(ctx.overlay);
     data.cells = std::make_unique<indActiveCell>(ctx.overlay, *data.lists, *data.host);
     data.cells->SetImages(&data.image, nullptr);
@@ -163,9 +167,39 @@ int GetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     return 0;
 }
 
+namespace {
+
+// Learns whether a cell is a display text, and its length, as the window learns it: Enter on
+// the cell asks for the text editor.
+class TextEditorProbe final : public CellPopups {
+public:
+    void OpenSelectionPopup(const cmcCellObj&, int32_t, int32_t, const std::string&) override {}
+    void OpenBitFieldDialog(const cmcCellObj&, int32_t, int32_t, int32_t, uint8_t, uint8_t,
+                            const std::string&) override {}
+    bool OpenSegmentTextEditor(const cmcCellObj&, const std::string&, int32_t fieldLength) override {
+        length = fieldLength;
+        return false;
+    }
+    int32_t length = -1;
+};
+
+int32_t DisplayTextLength(cuiSheet& sheet, const cmcCellCapsule& capsule) {
+    TextEditorProbe probe;
+    cmcCellObj request;
+    request.capsule = &capsule;
+    request.sheet = &sheet;
+    request.popups = &probe;
+    request.command = cmcCellObj::kEnter;
+    sheet.Codec(request, false);
+    return probe.length;
+}
+
+}  // namespace
+
 int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() < 4)
-        return UsageError("set", "expects FILE DESCRIPTOR ROW COL TEXT [-o OUT] (or --cell BINDING for ROW COL)");
+        return UsageError("set",
+                          "expects FILE DESCRIPTOR ROW COL TEXT [--fit] [-o OUT] (or --cell BINDING for ROW COL)");
     OpenedSheet o;
     int code = OpenSheet(ctx, "set", args[1], &args[0], o);
     if (code != 0) return code;
@@ -174,12 +208,19 @@ int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     std::string error;
     if (!FindCell(*o.sheet, args, next, col, row, error)) return UsageError("set", error);
     if (next >= args.size()) return UsageError("set", "expects the TEXT to enter");
-    const std::string text = args[next++];
+    const std::string typed = args[next++];
     std::string out = args[0];
-    if (next < args.size()) {
-        if (args[next] != "-o" || next + 2 != args.size())
-            return UsageError("set", "expects at most -o OUT after TEXT");
-        out = args[next + 1];
+    bool fit = false;
+    while (next < args.size()) {
+        if (args[next] == "--fit") {
+            fit = true;
+            ++next;
+        } else if (args[next] == "-o" && next + 1 < args.size()) {
+            out = args[next + 1];
+            next += 2;
+        } else {
+            return UsageError("set", "expects at most --fit and -o OUT after TEXT");
+        }
     }
     const cmcCellCapsule& capsule = o.sheet->CapsuleAt(col, row);
     if (capsule.label == kNoLabel || !capsule.IsSelectable()) {
@@ -189,6 +230,24 @@ int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
     cmcEeprom before;
     before.SetSize(o.image.GetSize());
     before.Assign(o.image);
+    // The text as the window's editor takes it: converted to the radio's code page.
+    const std::string text = cp1252::FromUnicode(typed);
+    const int32_t length = DisplayTextLength(*o.sheet, capsule);
+    o.image.Assign(before);
+    if (length >= 0 && !fit) {
+        const SegTextCodec::Typed stored = SegTextCodec::FromUnicode(typed, length);
+        if (!stored.ReadsBackAsTyped()) {
+            const std::string shown = SegTextCodec::UnicodeText(stored.bytes);
+            const int characters = static_cast<int>(stored.bytes.find_last_not_of(' ') + 1);
+            std::string why;
+            if (stored.characters > length) why += "; the field holds " + std::to_string(length);
+            if (stored.missing) why += "; a character the radio's code page lacks becomes a blank";
+            std::fprintf(
+                stderr, "radclone-cli set: '%s' would be stored as '%s' (%d characters)%s; give --fit to store it so\n",
+                typed.c_str(), shown.c_str(), characters, why.c_str());
+            return 1;
+        }
+    }
     cmcCellObj request;
     request.capsule = &capsule;
     request.sheet = o.sheet.get();
@@ -199,9 +258,12 @@ int SetCommand(SheetCliContext& ctx, const std::vector<std::string>& args) {
         std::string why = !o.host->status.empty()   ? o.host->status
                           : !o.host->boxKey.empty() ? ctx.overlay.GetRecordText(o.host->boxKey)
                                                     : ctx.overlay.GetText("GI_AppMess_InputErr", 8);
-        std::fprintf(stderr, "radclone-cli set: '%s' %s\n", text.c_str(), why.c_str());
+        std::fprintf(stderr, "radclone-cli set: '%s' %s\n", typed.c_str(), why.c_str());
         return 1;
     }
+    // A bank that could not go all the way says why, as the window's message box does.
+    if (!o.host->boxKey.empty())
+        std::fprintf(stderr, "radclone-cli set: %s\n", ctx.overlay.GetRecordText(o.host->boxKey).c_str());
     ctx.prepare(o.image);
     cmcClnFile file(ctx.overlay, ctx.dialogs);
     model::PrepareCloneFile(file, &o.image);

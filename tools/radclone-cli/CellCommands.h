@@ -26,6 +26,8 @@ struct SheetCliContext {
     std::function<void(cmcEeprom& image)> loadStart;
     // What radclone does to the image before it saves it.
     std::function<void(cmcEeprom& image)> prepare;
+    // The blank programming of a model type (0 LMR, 1 PMR): where new channels come from.
+    std::function<void(cmcEeprom& image, int type)> loadInitial;
 };
 
 // A clone file's image (or the blank LMR image) with the codecs sheets over it use.
@@ -34,6 +36,7 @@ struct CliSheetData {
     ~CliSheetData();
     bool Pmr() const;
     cmcEeprom image;
+    cmcEeprom blank;
     std::unique_ptr<CliHost> host;
     std::unique_ptr<cmcFCache> lists;
     std::unique_ptr<indActiveCell> cells;

@@ -219,7 +219,7 @@ private:
 
 // The checks radclone's clone write makes before it asks: the data check and a channel in use.
 bool WriteChecksPass(CliContext& ctx, cmcEeprom& image) {
-    CliHost host(image);
+    CliHost host(image, image);  // the data check adds no channel, so no blank channels are needed
     cmcFCache lists(ctx.overlay);
     indActiveCell cells(ctx.overlay, lists, host);
     cells.SetImages(&image, nullptr);

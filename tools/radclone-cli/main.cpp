@@ -53,7 +53,7 @@ const char kUsage[] =
     "                 Print the value of one cell. ROW and COL count from 0 as the lines and\n"
     "                 tab-separated fields of 'sheet' do; BINDING is a cell's binding as 'sheet'\n"
     "                 prints it without the braces, e.g. 'CT_Mch.CL_Mch_FreqR[0]'.\n"
-    "  set FILE DESCRIPTOR ROW COL TEXT [-o OUT]   (or --cell BINDING for ROW COL)\n"
+    "  set FILE DESCRIPTOR ROW COL TEXT [--fit] [-o OUT]   (or --cell BINDING for ROW COL)\n"
     "                 Enter TEXT into the cell as typed into radclone, save FILE (or OUT;\n"
     "                 - for standard output) as radclone saves, and print the cell's new value\n"
     "                 (not with -o -). A value the cell does\n"
@@ -61,7 +61,11 @@ const char kUsage[] =
     "                 exits with 1 and the reason, and leaves the file as it was.\n"
     "                 Display texts (names, the opening text) are read and written in the\n"
     "                 escape notation: '%%' for '%', '%10' to '%1F' for the custom characters,\n"
-    "                 '%XX' for any other byte outside 32..126.\n"
+    "                 '%XX' for any other byte outside 32..126. TEXT is converted to the\n"
+    "                 radio's code page (Windows-1252) as radclone's text editor converts it;\n"
+    "                 a display text that would not read back as typed (longer than the\n"
+    "                 field, or a character the code page lacks, stored as a blank) exits\n"
+    "                 with 1 and names what would be stored, unless --fit is given.\n"
     "  info --port N | --device PATH\n"
     "                 Ask the radio for its identity and print it.\n"
     "  read --port N | --device PATH [--high-speed] [--raw] -o FILE\n"
@@ -188,14 +192,16 @@ int Run(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "check") return Check(g, args);
-    SheetCliContext sheets{g.overlay, g.dialogs,
+    SheetCliContext sheets{g.overlay,
+                           g.dialogs,
                            [&g](const std::string& path, cmcEeprom& image) {
                                cmcEeprom current;
                                int code = OpenFile(g, path, current, image);
                                return code;
                            },
                            [&g](cmcEeprom& image) { LoadStartImage(g, image); },
-                           [&g](cmcEeprom& image) { PrepareImage(g, image); }};
+                           [&g](cmcEeprom& image) { PrepareImage(g, image); },
+                           [&g](cmcEeprom& image, int type) { LoadInitialImage(g, image, type); }};
     if (command == "sheets") return SheetsCommand(sheets, args);
     if (command == "sheet") return SheetCommand(sheets, args);
     if (command == "get") return GetCommand(sheets, args);

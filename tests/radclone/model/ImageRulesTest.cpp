@@ -75,7 +75,10 @@ TEST(ImageRulesTest, FactoryFieldsAndDataRevisionComeBack) {
         im.image.SetByte(kDataRevision, 7);
         im.image.SetByte(kDataRevisionMinor, 9);
         im.Prepare();
-        EXPECT_TRUE(im.image.Equals(im.tmpl)) << "pmr " << pmr;
+        cmcEeprom expected;
+        expected.Assign(im.tmpl);
+        imagerules::PrepareImage(expected, im.tmpl, pmr);  // the blank's keys are Monitor: their flags follow
+        EXPECT_TRUE(im.image.Equals(expected)) << "pmr " << pmr;
         EXPECT_EQ(im.image.GetByte(kDataRevision), 1);
     }
 }
@@ -114,7 +117,8 @@ TEST(ImageRulesTest, TemplateFieldsAgainstTheUsersValues) {
         {"0x011F bit 7", kSetModePower, 0x80, false, false},
         {"channel 90 byte 21 bit 2", kChannels + kChannelSize * 90 + 21, 0x04, false, false},
         {"channel 90 compander", kChannels + kChannelSize * 90 + 23, 0x10, true, true},
-        {"channel 90 hidden name bytes", kChannels + kChannelSize * 90 + 1, 0x01, true, true},
+        {"channel 90 name bytes the radio does not show", kChannels + kChannelSize * 90 + 1, 0x01, false, false},
+        {"channel 90 name bytes the radio shows", kChannels + kChannelSize * 90 + 3, 0x01, true, true},
         {"channel 3 Dup and DupEna", kChannels + kChannelSize * 3 + 20, 0xC0, true, true},
         {"channel 3 byte 27", kChannels + kChannelSize * 3 + 27, 0x85, false, true},
         {"channel 3 LMR byte 26", kChannels + kChannelSize * 3 + 26, 0xC3, false, true},
@@ -171,16 +175,16 @@ TEST(ImageRulesTest, ADamagedBankTableWalksOnlyTheChannels) {
 TEST(ImageRulesTest, DerivedFlags) {
     Images im(false);
     im.image.SetBlock(kOpeningText, reinterpret_cast<const uint8_t*>("   HI   "), kOpeningTextLength);
-    im.image.SetByte(kConvExtPtt, 5);
-    im.image.SetByte(kConvKeys + 2, '4');
-    im.image.SetByte(kTrunkKeys + 1, 0x20);
+    for (int32_t k = kConvKeys; k <= kTrunkExtPtt; ++k) im.image.SetByte(k, kKeyNone);
+    im.image.SetByte(kConvExtPtt, 7);    // Reset: no option
+    im.image.SetByte(kConvKeys + 2, 4);  // Talk around: the pair 1/4
     im.image.SetByte(kKeyOptions, 0xE0);
     im.image.SetByte(kComment1 + 3, 0x07);
     im.image.SetByte(kComment2 + 15, 0xE9);
     im.Prepare();
     EXPECT_EQ(im.image.GetByte(kDerivedFlags0154) & 0x60, 0x60);
     EXPECT_EQ(im.image.GetByte(kDerivedFlags0152) & 0x01, 0x01);
-    EXPECT_EQ(im.image.GetByte(kKeyOptions), 0x44);  // '4' pairs with '1': bits 2 and 6 stay
+    EXPECT_EQ(im.image.GetByte(kKeyOptions), 0x44);  // 4 pairs with 1: bits 2 and 6 stay
     EXPECT_EQ(im.image.GetByte(kComment1 + 3), ' ');
     EXPECT_EQ(im.image.GetByte(kComment2 + 15), ' ');
 

@@ -239,12 +239,15 @@ TEST(SegTextCell, LongTextIsCutToTheFieldBeforePadding) {
     struct Case {
         const char* category;
         const char* label;
-        int32_t field;  // address of the 8-character field
+        int32_t field;  // address of the field
         uint8_t inputKind;
+        int length = 8;
     };
+    // A channel's name cell edits the five characters the radio shows, bytes 3..7.
+    const int32_t shownName = memmap::kChannels + memmap::kChannelSize + memmap::kChannelShownName;
     const Case cases[] = {
-        {"CT_Mch", "CL_Mch_Text", memmap::kChannels + memmap::kChannelSize, cmcCellObj::kEditorText},
-        {"CT_Mch", "CL_Mch_Text", memmap::kChannels + memmap::kChannelSize, cmcCellObj::kPopupChoice},
+        {"CT_Mch", "CL_Mch_Text", shownName, cmcCellObj::kEditorText, 5},
+        {"CT_Mch", "CL_Mch_Text", shownName, cmcCellObj::kPopupChoice, 5},
         {"CT_Null", "CL_KDisp_OpeningText", memmap::kOpeningText, cmcCellObj::kEditorText},
         {"CT_BankOp", "CL_Mch_BankText", memmap::kBankNames + 8, cmcCellObj::kPopupChoice},
     };
@@ -274,14 +277,16 @@ TEST(SegTextCell, LongTextIsCutToTheFieldBeforePadding) {
             r.link = nullptr;
         }
         const std::vector<uint8_t> after = rig.Bytes();
-        EXPECT_EQ(std::string(after.begin() + c.field, after.begin() + c.field + 8), "NNNNNNNN") << c.label;
+        const std::string full(static_cast<size_t>(c.length), 'N');
+        EXPECT_EQ(std::string(after.begin() + c.field, after.begin() + c.field + c.length), full) << c.label;
         for (size_t a = 0; a < after.size(); ++a) {
-            const bool field = static_cast<int32_t>(a) >= c.field && static_cast<int32_t>(a) < c.field + 8;
+            const bool field = static_cast<int32_t>(a) >= c.field && static_cast<int32_t>(a) < c.field + c.length;
             const bool namedBit =
-                std::string(c.label) == "CL_Mch_Text" && static_cast<int32_t>(a) == c.field + memmap::kChannelOptions;
+                std::string(c.label) == "CL_Mch_Text" &&
+                static_cast<int32_t>(a) == memmap::kChannels + memmap::kChannelSize + memmap::kChannelOptions;
             if (!field && !namedBit) ASSERT_EQ(after[a], before[a]) << c.label << ": byte " << a << " changed";
         }
-        EXPECT_EQ(rig.Show(c.category, c.label, 1), "NNNNNNNN");
+        EXPECT_EQ(rig.Show(c.category, c.label, 1), full);
     }
 }
 
@@ -292,7 +297,7 @@ TEST(SegTextCell, NotationIsStoredAndShownBack) {
     const std::vector<uint8_t> bytes = rig.Bytes();
     const int32_t name = memmap::kChannels;
     EXPECT_EQ(std::string(bytes.begin() + name, bytes.begin() + name + 8),
-              Bytes({'A', 0x10, '%', 'B', ' ', ' ', ' ', ' '}));
+              Bytes({' ', ' ', ' ', 'A', 0x10, '%', 'B', ' '}));
     EXPECT_EQ(rig.Show("CT_Mch", "CL_Mch_Text", 0), "A%10%%B");
 }
 
@@ -350,8 +355,9 @@ TEST(UserPatternCell, TypedNumberIsThePattern) {
         const char* typed;
         int32_t stored;  // -1: not taken
     };
-    const Case cases[] = {{"16164", 0x3F24}, {"0x3f24", 0x3F24}, {"abc", 0}, {"65535", 0xFFFF},
-                          {"65536", -1},     {"-1", 0},          {"", 0}};
+    // Text that is no number is refused rather than taken as 0: the pattern stays.
+    const Case cases[] = {{"16164", 0x3F24}, {"0x3f24", 0x3F24}, {"abc", -1}, {"65535", 0xFFFF},
+                          {"65536", -1},     {"-1", -1},         {"", -1}};
     for (const Case& c : cases) {
         CodecRig rig;
         rig.Type("CT_CEdit", "CL_CEdit", 3, "4660");  // 0x1234

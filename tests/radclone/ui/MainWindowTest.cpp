@@ -488,8 +488,18 @@ TEST_F(MainWindowTest, ARoundTripChangesOnlyWhatTheRulesDerive) {
     for (int32_t a = 0; a <= 0x1DFF; ++a)
         if (written[static_cast<size_t>(a)] != radio[static_cast<size_t>(a)])
             changed[a] = written[static_cast<size_t>(a)];
-    const std::map<int32_t, uint8_t> derived = {{0x006C, 0},   {0x0116, 0}, {0x0121, 0}, {0x0154, 0},
-                                                {0x01C3, ' '}, {0x0193, 0}, {0x1735, 1}};
+    // 0x0154 bit 6: the external PTT key has a function (Monitor); byte 20 of the three simplex
+    // channels in use: Dup and DupEna.
+    const std::map<int32_t, uint8_t> derived = {{0x006C, 0},
+                                                {0x0116, 0},
+                                                {0x0121, 0},
+                                                {0x0154, 0x40},
+                                                {0x01C3, ' '},
+                                                {0x0193, 0},
+                                                {0x1735, 1},
+                                                {1210 + 20, 0xC0},
+                                                {1210 + 32 * 5 + 20, 0xC0},
+                                                {1210 + 32 * 120 + 20, 0xC0}};
     EXPECT_EQ(changed, derived);
 }
 

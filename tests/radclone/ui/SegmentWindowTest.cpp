@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,10 +158,12 @@ TEST_F(SegmentWindowTest, CompareListsChangesOnceAndSetCompMovesTheBase) {
     std::vector<cuiEeDebugWin*> ee = Windows<cuiEeDebugWin>(p);
     ASSERT_EQ(ee.size(), 1u);
     ee[0]->SetCompButton()->click();
-    const std::string name = Bytes(p, memmap::kChannels, 2);
+    // The name cell edits bytes 3..7 of the name, the characters the radio shows.
+    const int32_t shown = memmap::kChannels + memmap::kChannelShownName;
+    const std::string name = Bytes(p, shown, 2);
     TypeInto(p, "CT_Mch", "CL_Mch_Text", 0, "AB");
-    const std::vector<std::string> expected{line(memmap::kChannels, static_cast<uint8_t>(name[0])),
-                                            line(memmap::kChannels + 1, static_cast<uint8_t>(name[1]))};
+    const std::vector<std::string> expected{line(shown, static_cast<uint8_t>(name[0])),
+                                            line(shown + 1, static_cast<uint8_t>(name[1]))};
     lines = p.controller_->DebugCompare();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), expected);
@@ -170,12 +173,12 @@ TEST_F(SegmentWindowTest, CompareListsChangesOnceAndSetCompMovesTheBase) {
     }
 
     // The compare window shows the lines over the tree panel.
-    const uint8_t third = p.controller_->CurrentImage().GetByte(memmap::kChannels + 2);
+    const uint8_t third = p.controller_->CurrentImage().GetByte(shown + 2);
     TypeInto(p, "CT_Mch", "CL_Mch_Text", 0, "ABC");
     p.program_events().SendEvent(EvNo::OpenDebugCompare);
     std::vector<DebugCompareWindow*> compare = Windows<DebugCompareWindow>(p);
     ASSERT_EQ(compare.size(), 1u);
-    EXPECT_EQ(compare[0]->Text()->toPlainText().toStdString(), line(memmap::kChannels + 2, third));
+    EXPECT_EQ(compare[0]->Text()->toPlainText().toStdString(), line(shown + 2, third));
     EXPECT_EQ(compare[0]->size(), p.form_->TreePanel()->size());
     compare[0]->CloseButton()->click();
 }
@@ -192,7 +195,7 @@ TEST_F(SegmentWindowTest, EepromWindowShowsTheImageAsHexRows) {
     TypeInto(p, "CT_Mch", "CL_Mch_FreqR", 0, "146.52");
     TypeInto(p, "CT_Mch", "CL_Mch_Text", 0, "Z");
     cmcCellObj r;
-    r.capsule = &sheet.CapsuleAt(1 + 0xA, 0x4C);  // 0x04BA
+    r.capsule = &sheet.CapsuleAt(1 + 0xD, 0x4C);  // 0x04BD: the first character the radio shows
     sheet.Codec(r, false);
     EXPECT_EQ(r.outputText, "5A");
     EXPECT_LE(ee[0]->height(), p.screen_.Height() / 2 + 100);
@@ -251,7 +254,8 @@ TEST_F(SegmentWindowTest, TextEditorTakesTheTypedAndPickedCharacters) {
     editor->Edit()->setText(editor->Edit()->text() + QString(40, QLatin1Char('X')));
     editor->OkButton()->click();
     QApplication::processEvents();
-    EXPECT_EQ(Bytes(p, memmap::kChannels, 8), std::string("HI \x10XXXX", 8));
+    // The radio shows the last five bytes of a channel's name: the cell edits those.
+    EXPECT_EQ(Bytes(p, memmap::kChannels, 8), std::string("   HI \x10X", 8));
     EXPECT_EQ(Bytes(p, memmap::kChannels + memmap::kChannelRx, 4), rx) << "the frequency after the name is untouched";
 
     // Backspace opens the editor on the current text; Escape leaves it.
@@ -260,9 +264,39 @@ TEST_F(SegmentWindowTest, TextEditorTakesTheTypedAndPickedCharacters) {
     ASSERT_NE(editor, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(editor->Edit()->selectedText(), editor->Edit()->text()) << "typing replaces the whole text";
-    EXPECT_EQ(editor->Edit()->text(), QStringLiteral("HI %10XXXX"));
+    EXPECT_EQ(editor->Edit()->text(), QStringLiteral("HI %10X"));
     editor->Edit()->setText(QStringLiteral("OTHER"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_EQ(Bytes(p, memmap::kChannels, 8), std::string("HI \x10XXXX", 8));
+    EXPECT_EQ(Bytes(p, memmap::kChannels, 8), std::string("   HI \x10X", 8));
+}
+
+// The editor stores Unicode text in the radio's code page (Windows-1252) as the command line
+// does, counts the characters against the field and says what the radio cannot show.
+TEST_F(SegmentWindowTest, TextEditorConvertsCountsAndNamesWhatTheRadioCannotShow) {
+    Program p;
+    TypeInto(p, "CT_Mch", "CL_Mch_FreqR", 0, "146.52");
+    cuiGrid* grid = OpenAt(p, "[St_ChBank]GI_Sheet_Mch_Pmr,Bank 0", "CL_Mch_Text", 0);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Return);
+    auto* editor = dynamic_cast<SegTextEditor*>(p.form_->PopupWindows()->Current());
+    ASSERT_NE(editor, nullptr);
+    editor->Edit()->setText(QString::fromUtf8("A\u00e9\u20acB\u4e2d"));
+    EXPECT_EQ(editor->Preview()->Text(), std::string("A\xE9\x80"
+                                                     "B"));
+    const QString info = editor->Info()->text();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("4 of 5 characters."))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("lacks becomes a blank"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QString::fromUtf8("shows a blank for \u00e9\u20ac."))) << info.toStdString();
+    editor->Edit()->setText(QString::fromUtf8("NORTHERN"));
+    EXPECT_TRUE(editor->Info()->text().startsWith(QStringLiteral("8 of 5 characters. Only the first 5 are kept.")))
+        << editor->Info()->text().toStdString();
+    editor->Edit()->setText(QString::fromUtf8("A\u00e9\u20acB"));
+    p.form_->grab().save(QStringLiteral("/tmp/rules-editor-main.png"));
+    editor->grab().save(QStringLiteral("/tmp/rules-editor.png"));
+    editor->OkButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Bytes(p, memmap::kChannels + 3, 5), std::string("A\xE9\x80"
+                                                              "B ",
+                                                              5));
 }
