@@ -73,9 +73,12 @@ struct Tool {
     fuzzing::SilentDialogs dialogs;
     std::string radio;
     std::string shipped = ReadAll(kData + "/Initial_Pmr.cln");
-    SheetCliContext ctx{overlay, dialogs,
+    SheetCliContext ctx{overlay,
+                        dialogs,
                         [this](const std::string& path, cmcEeprom& image) { return Open(path, image); },
-                        [this](cmcEeprom& image) { Initial(image, 0); }, [this](cmcEeprom& image) { Prepare(image); }};
+                        [this](cmcEeprom& image) { Initial(image, 0); },
+                        [this](cmcEeprom& image) { Prepare(image); },
+                        [this](cmcEeprom& image, int type) { Initial(image, type); }};
 
     Tool() {
         overlay.SetFileName(kData + "/RADCLONE.OVL");
