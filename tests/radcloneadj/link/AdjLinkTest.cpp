@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "radcloneadj/link/Common.h"
 #include "tests/radcloneadj/support/AdjLinkRig.h"
 
@@ -173,5 +176,54 @@ TEST(AdjLink, ThePortIsReleasedAfterTheHoldTimeOnlyWhenOneIsSet) {
         EXPECT_TRUE(rig.com.comOpen()) << hold;
         rig.timers.Advance(200);
         EXPECT_EQ(rig.com.comOpen(), hold == 0) << hold;
+    }
+}
+
+TEST(AdjLink, AnAnswerIsTakenWhenItArrivesNotAtTheNextTick) {
+    AdjLinkRig rig;
+    rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+    ASSERT_TRUE(testing_support::WaitFor([&] {
+        rig.peer.Step();
+        return rig.peer.Frames().size() == 1;
+    }));
+    rig.peer.Step();                                             // the answer goes on the line
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // and through the kernel
+    rig.timers.Advance(1);
+    EXPECT_FALSE(rig.seq.OpRunning()) << "the answer waited for the 50 ms heartbeat";
+    EXPECT_EQ(rig.com.cln3D().varLastE8Answer().size(), 7u);
+    EXPECT_TRUE(rig.boxes.empty());
+}
+
+TEST(AdjLink, ARadioFloodingTheLineOverflowsTheInputBufferAndSaysSo) {
+    // The production buffer (32 760 bytes) is larger than a pseudo-terminal holds; a small one
+    // lets the pty overflow it as a stalled UART would.
+    AdjLinkRig rig(testing_support::Pattern(7680), 1024);
+    rig.peer.Radio().fault = radiosim::AdjustFault::Overflow;
+    rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+    ASSERT_TRUE(rig.RunIdle());
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_EQ(rig.boxes[0],
+              "COM buffer overflow.\r\n\r\nCheck the following:\r\n- The COM port settings.\r\n"
+              "- Cloning cable connections.\r\n- Transceiver power is ON.");
+    EXPECT_FALSE(rig.com.comOpen());
+    EXPECT_FALSE(rig.com.errOverflow()) << "the box's reset clears the latch";
+}
+
+TEST(AdjLink, ALineErrorDropsTheFrameBeingCollected) {
+    for (bool lineError : {false, true}) {
+        AdjLinkRig rig;
+        rig.peer.SetFault(AdjustPeer::Fault::Silent);
+        auto deliver = [&](const Bytes& bytes) {
+            rig.peer.Inject(bytes);
+            rig.peer.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // through the kernel
+            rig.timers.Advance(1);
+        };
+        rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+        const Bytes answer = clonewire::RadioFrame(clonewire::kSet, {0x26, 0x37, 0x01, 0x00, 0x03, 'B', '0'});
+        deliver(Bytes(answer.begin(), answer.end() - 3));
+        if (lineError) rig.com.MsCom_OnComm(frmCom::comEventFrame);
+        deliver(Bytes(answer.end() - 3, answer.end()));
+        EXPECT_EQ(rig.seq.OpRunning(), lineError) << "a frame broken by a line error is not an answer";
     }
 }
