@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -300,6 +301,10 @@ void frmMain::ValueLogged(const std::string& line) {
     log << when << "  radio " << radio_.radioNameM() << "/" << radio_.radionameS() << "  " << line << "\n";
 }
 
+void frmMain::ShowStatus(const std::string& text) {
+    statusBar()->showMessage(Q(text));
+}
+
 void frmMain::ShowServiceLog() {
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Service log"));
@@ -354,6 +359,7 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    ops_->FlushJournal();
     com_.AllOver();
     com_.Form_Unload();
     event->accept();

@@ -58,6 +58,7 @@ public:
     void FocusParaButton() override;
     void Beep() override;
     void ValueLogged(const std::string& line) override;
+    void ShowStatus(const std::string& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

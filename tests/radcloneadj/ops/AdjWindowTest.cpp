@@ -90,8 +90,10 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     ASSERT_TRUE(rig.RunUntil([&] { return rig.sim.Snapshot().image[79] == 210; }));
     EXPECT_EQ(console->item(Op::kPowHi)->text(), QStringLiteral(" Power(Hi): 210 [################----]"));
     rig.Shot("connected.png");
-    const std::string log = testing_support::ReadFile(rig.form.ServiceLogPath());
-    EXPECT_NE(log.find("radio 2637/0100   Power(Hi): 200 -> 210"), std::string::npos) << log;
+    const std::string entry = "radio 2637/0100  Power(Hi) [79]: 200 -> 210";
+    ASSERT_TRUE(rig.RunUntil(
+        [&] { return testing_support::ReadFile(rig.form.ServiceLogPath()).find(entry) != std::string::npos; }, 10'000))
+        << testing_support::ReadFile(rig.form.ServiceLogPath());
 
     // Enter on BPF ALL starts the sweep.
     console->setCurrentRow(Op::kBpfAll);
