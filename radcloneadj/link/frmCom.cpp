@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/SerialPortName.h"
+#include "radcloneadj/link/CloneErrorBox.h"
 #include "radcloneadj/link/Common.h"
 
 frmCom::frmCom(platform::TimerService& timers, int inBufferSize)
@@ -54,7 +55,7 @@ void frmCom::comOpen(bool open) {
         platform::SerialError e = device_.Open(path);
         if (!e) e = device_.Configure(line);
         if (e) {
-            openFailure_ = platform::SerialErrorText(e, path);
+            openFailure_ = PortProblemText(platform::DiagnosePort(path, e));
             Close();
             errCannotOpen_ = true;
         } else {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "radcloneadj/link/Common.h"
@@ -17,6 +22,20 @@ std::vector<uint8_t> CommandsOf(const std::vector<AdjustPeer::Received>& frames)
     for (const auto& f : frames) c.push_back(f.command);
     return c;
 }
+
+}  // namespace
+
+namespace testing_support {
+// The command name the system gives a process (what the port holder is called).
+inline std::string ProcessName(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+}  // namespace testing_support
+
+namespace {
 
 std::string Headline(const std::string& box) {
     return box.substr(0, box.find("\r\n"));
@@ -133,15 +152,51 @@ TEST(AdjLink, EveryLinkFailureShowsItsBoxClosesThePortAndStopsTheOperation) {
 }
 
 TEST(AdjLink, APortThatCannotBeOpenedSaysWhichAndWhy) {
-    AdjLinkRig rig;
-    setenv("RADCLONE_COM1", "/dev/no-such-port", 1);
-    rig.seq.easyCloneRead();
-    ASSERT_TRUE(rig.RunIdle());
-    ASSERT_EQ(rig.boxes.size(), 1u);
-    EXPECT_EQ(Headline(rig.boxes[0]), "Cannot access COM1.");
-    EXPECT_NE(rig.boxes[0].find("/dev/no-such-port"), std::string::npos);
-    // The box reset the latches: the next attempt starts clean.
-    EXPECT_FALSE(rig.com.errCannotOpen());
+    for (bool busy : {false, true}) {
+        AdjLinkRig rig;
+        pid_t holder = -1;
+        std::string holderName;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        if (busy) {
+            // Another program holds the port.
+            holder = fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                platform::SerialDevice d;
+                char c = d.Open(rig.peer.Path()) ? 0 : 1;
+                (void)!write(ready[1], &c, 1);
+                pause();
+                _exit(0);
+            }
+            char opened = 0;
+            ASSERT_EQ(read(ready[0], &opened, 1), 1);
+            ASSERT_EQ(opened, 1);
+            holderName = testing_support::ProcessName(holder);
+        } else {
+            setenv("RADCLONE_COM1", "/dev/no-such-port", 1);
+        }
+        close(ready[0]);
+        close(ready[1]);
+        rig.seq.easyCloneRead();
+        ASSERT_TRUE(rig.RunIdle());
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        ASSERT_EQ(rig.boxes.size(), 1u);
+        EXPECT_EQ(Headline(rig.boxes[0]), "Cannot access COM1.");
+        const std::string reason = rig.boxes[0].substr(rig.boxes[0].rfind("\r\n") + 2);
+        if (busy) {
+            EXPECT_EQ(reason, rig.peer.Path() + " is in use by the program \"" + holderName + "\" (process " +
+                                  std::to_string(holder) + "). Close that program, then try again.");
+        } else {
+            EXPECT_EQ(reason,
+                      "/dev/no-such-port does not exist. Plug the cloning cable in, or choose the port it is on.");
+        }
+        // The box reset the latches: the next attempt starts clean.
+        EXPECT_FALSE(rig.com.errCannotOpen());
+    }
 }
 
 TEST(AdjLink, APulledCableIsNoAnswerNeverASuccess) {
