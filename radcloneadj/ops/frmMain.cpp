@@ -112,6 +112,7 @@ void frmMain::BuildControls() {
     buttons->addStretch();
     lblComBusy_ = new QLabel(central);
     lblComBusy_->setFont(ConsoleFont());
+    lblComBusy_->setMinimumWidth(QFontMetrics(ConsoleFont()).horizontalAdvance(QStringLiteral("COM10: CLOSE")) + 4);
     buttons->addWidget(lblComBusy_);
     top->addLayout(buttons);
 
@@ -160,6 +161,7 @@ void frmMain::BuildControls() {
     top->addWidget(fra01_[3], 1);
     top->addWidget(fra01_[2]);
     setCentralWidget(central);
+    statusBar();  // laid out from the start, so the first message does not shift the window
 }
 
 void frmMain::BuildMenus() {

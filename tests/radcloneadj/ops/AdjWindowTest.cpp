@@ -44,8 +44,10 @@ struct WindowRig {
         return testing_support::StepUntil(timers, sim, done, limitMs);
     }
     void Shot(const char* name) {
-        if (const char* dir = std::getenv("RADCLONEADJ_SCREENSHOTS"))
+        if (const char* dir = std::getenv("RADCLONEADJ_SCREENSHOTS")) {
+            QApplication::processEvents();  // layout and paint as the event loop would
             form.grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromUtf8(name));
+        }
     }
 
     testing_support::TempDir settings;
