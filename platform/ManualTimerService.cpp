@@ -1,5 +1,7 @@
 #include "platform/ManualTimerService.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "platform/TickCount.h"
@@ -32,6 +34,20 @@ public:
     bool active_ = false;
 };
 
+class ManualTimerService::ManualNotifier final : public ReadNotifier {
+public:
+    ManualNotifier(ManualTimerService* service, uint64_t id, int fd, std::function<void()> onReadable)
+        : service_(service), id_(id), fd_(fd), onReadable_(std::move(onReadable)) {}
+    ~ManualNotifier() override {
+        if (service_) std::erase(service_->notifiers_, this);
+    }
+
+    ManualTimerService* service_;
+    uint64_t id_;
+    int fd_;
+    std::function<void()> onReadable_;
+};
+
 ManualTimerService::ManualTimerService(uint32_t startTick, bool driveTickCount)
     : startTick_(startTick), driveTickCount_(driveTickCount) {
     Publish();
@@ -39,6 +55,7 @@ ManualTimerService::ManualTimerService(uint32_t startTick, bool driveTickCount)
 
 ManualTimerService::~ManualTimerService() {
     for (ManualTimer* t : timers_) t->service_ = nullptr;
+    for (ManualNotifier* n : notifiers_) n->service_ = nullptr;
     if (driveTickCount_) SetTestTickCount(std::nullopt);
 }
 
@@ -46,6 +63,27 @@ std::unique_ptr<Timer> ManualTimerService::CreateTimer(std::function<void()> onT
     auto t = std::make_unique<ManualTimer>(this, ++nextId_, std::move(onTimeout));
     timers_.push_back(t.get());
     return t;
+}
+
+std::unique_ptr<ReadNotifier> ManualTimerService::CreateReadNotifier(int fd, std::function<void()> onReadable) {
+    auto n = std::make_unique<ManualNotifier>(this, ++nextId_, fd, std::move(onReadable));
+    notifiers_.push_back(n.get());
+    return n;
+}
+
+void ManualTimerService::PollNotifiers() {
+    std::vector<uint64_t> ids;
+    for (ManualNotifier* n : notifiers_) ids.push_back(n->id_);
+    for (uint64_t id : ids) {
+        // A callback may destroy any notifier, its own included.
+        auto alive =
+            std::find_if(notifiers_.begin(), notifiers_.end(), [id](ManualNotifier* x) { return x->id_ == id; });
+        if (alive == notifiers_.end()) continue;
+        pollfd p{(*alive)->fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 1 || (p.revents & POLLNVAL)) continue;
+        auto onReadable = (*alive)->onReadable_;
+        onReadable();
+    }
 }
 
 ManualTimerService::ManualTimer* ManualTimerService::NextDue(uint64_t until) const {
@@ -62,6 +100,9 @@ void ManualTimerService::Advance(uint32_t ms) {
     while (ManualTimer* t = NextDue(until)) {
         now_ = t->due_;
         Publish();
+        PollNotifiers();
+        t = NextDue(now_);
+        if (!t) continue;
         const uint64_t id = t->id_;
         const uint64_t order = t->order_;
         // A copy, because the callback may destroy its own timer.
@@ -76,6 +117,7 @@ void ManualTimerService::Advance(uint32_t ms) {
     // A callback may itself advance time (a modal loop); time never runs backwards.
     now_ = std::max(now_, until);
     Publish();
+    PollNotifiers();
 }
 
 int ManualTimerService::ActiveTimers() const {

@@ -18,6 +18,8 @@ public:
     ManualTimerService& operator=(const ManualTimerService&) = delete;
 
     std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override;
+    // Looked at (poll, no wait) before each timer fires and at the end of every Advance.
+    std::unique_ptr<ReadNotifier> CreateReadNotifier(int fd, std::function<void()> onReadable) override;
 
     // Fires every timer that falls due within the next ms milliseconds, then moves to the end.
     void Advance(uint32_t ms);
@@ -29,10 +31,13 @@ public:
 
 private:
     class ManualTimer;
+    class ManualNotifier;
     ManualTimer* NextDue(uint64_t until) const;
+    void PollNotifiers();
     void Publish() const;
 
     std::vector<ManualTimer*> timers_;
+    std::vector<ManualNotifier*> notifiers_;
     uint64_t now_ = 0;
     uint64_t sequence_ = 0;
     uint64_t nextId_ = 0;

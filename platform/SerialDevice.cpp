@@ -1,6 +1,8 @@
 #include "platform/SerialDevice.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -52,6 +54,13 @@ SerialErrorKind KindOfOpenErrno(int e) {
 
 // TIOCEXCL stays on a pseudo-terminal after close() (its master keeps the tty alive): a user
 // who is not root would find the port busy at the next open, their own reopen included.
+bool CountedErrors(int fd, SerialLineErrors& out) {
+    serial_icounter_struct c{};
+    if (ioctl(fd, TIOCGICOUNT, &c) != 0) return false;
+    out = {c.buf_overrun, c.overrun, c.frame, c.parity, c.brk};
+    return true;
+}
+
 void CloseReleasingExclusive(int fd) {
     (void)ioctl(fd, TIOCNXCL);
     ::close(fd);  // also drops the flock
@@ -123,6 +132,8 @@ SerialError SerialDevice::Open(const std::string& path) {
     (void)ioctl(fd, TIOCMBIS, &rts);
     fd_ = fd;
     lastError_ = {};
+    counted_ = {};
+    (void)CountedErrors(fd_, counted_);
     return {};
 }
 
@@ -186,6 +197,21 @@ int SerialDevice::Write(const uint8_t* bytes, int count) {
         Fail(SerialErrorKind::Io, errno);
         return -1;
     }
+}
+
+SerialLineErrors SerialDevice::TakeLineErrors() {
+    SerialLineErrors now;
+    if (!IsOpen() || !CountedErrors(fd_, now)) return {};
+    const SerialLineErrors before = counted_;
+    counted_ = now;
+    return {now.bufferOverrun - before.bufferOverrun, now.overrun - before.overrun, now.frame - before.frame,
+            now.parity - before.parity, now.breaks - before.breaks};
+}
+
+bool SerialDevice::HungUp() const {
+    if (!IsOpen()) return false;
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 void SerialDevice::Close() {

@@ -34,6 +34,16 @@ struct SerialLine {
     StopBits stopBits = StopBits::One;
 };
 
+// Input the line lost or got wrong since the last look, as a UART driver counts it.
+struct SerialLineErrors {
+    int bufferOverrun = 0;  // the system's input buffer was full
+    int overrun = 0;        // the UART was not read in time
+    int frame = 0;
+    int parity = 0;
+    int breaks = 0;
+    bool Any() const { return bufferOverrun || overrun || frame || parity || breaks; }
+};
+
 // One serial device over termios. Nothing waits: reads take what is there, writes take what the
 // kernel queue has room for.
 class SerialDevice final {
@@ -57,6 +67,13 @@ public:
     int Read(uint8_t* buffer, int maximum);
     // Bytes taken (possibly fewer than asked, 0 when the queue is full), -1 on a real error.
     int Write(const uint8_t* bytes, int count);
+    // Errors counted since the last call (or the open); none on lines that do not count them
+    // (pseudo-terminals, many USB adapters).
+    SerialLineErrors TakeLineErrors();
+    // The other end has gone (a pseudo-terminal's master closed, an adapter unplugged).
+    bool HungUp() const;
+    // For a read notifier; -1 while closed.
+    int Descriptor() const { return fd_; }
     // Releases the exclusive mode, then closes: the next open, by anyone, finds the port free.
     void Close();
 
@@ -68,6 +85,7 @@ private:
 
     int fd_ = -1;
     SerialError lastError_;
+    SerialLineErrors counted_;
 };
 
 }  // namespace platform

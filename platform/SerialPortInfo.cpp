@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/SerialPortName.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,16 @@ std::string SerialPortDescription(const std::string& device, const std::string& 
     for (const char* file : {"/interface", "/../interface", "/../product", "/../../product"})
         if (std::string text = FirstLine(dev + file); !text.empty()) return text;
     return {};
+}
+
+PortDevice DescribePort(int port, const std::string& devDir, const std::string& sysRoot) {
+    PortDevice d;
+    d.port = port;
+    d.path = SerialPortName(port, devDir);
+    struct stat st {};
+    d.present = !d.path.empty() && ::stat(d.path.c_str(), &st) == 0;
+    if (d.present) d.description = SerialPortDescription(d.path, sysRoot);
+    return d;
 }
 
 std::vector<PortHolder> PortHolders(const std::string& device, const std::string& procRoot) {

@@ -14,6 +14,17 @@ namespace platform {
 // (for example "FT232R USB UART"), or "" when the system has none.
 std::string SerialPortDescription(const std::string& device, const std::string& sysRoot = "/sys");
 
+// The device a port number stands for and what the system says about it.
+struct PortDevice {
+    int port = 0;
+    std::string path;         // the device the port opens
+    std::string description;  // the adapter's name from sysfs, "" when it has none
+    bool present = false;     // the device node exists
+};
+
+// Where port n leads now (RADCLONE_COM<n>, else the first of ttyUSB, ttyACM, ttyS that exists).
+PortDevice DescribePort(int port, const std::string& devDir = "/dev", const std::string& sysRoot = "/sys");
+
 // A process that has the device open.
 struct PortHolder {
     int pid = 0;

@@ -16,12 +16,25 @@ public:
     virtual bool IsActive() const = 0;
 };
 
+// Calls back on the user-interface thread while a descriptor has input to read, or has hung up.
+// The callback may destroy the notifier that called it.
+class ReadNotifier {
+public:
+    virtual ~ReadNotifier() = default;
+};
+
 // Makes timers. Production: QtTimerService on the Qt event loop; tests: ManualTimerService.
 // Every timer must be destroyed before the service that made it.
 class TimerService {
 public:
     virtual ~TimerService() = default;
     virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) = 0;
+    // Nothing when the service cannot watch descriptors: the caller then polls on its timer.
+    virtual std::unique_ptr<ReadNotifier> CreateReadNotifier(int fd, std::function<void()> onReadable) {
+        (void)fd;
+        (void)onReadable;
+        return nullptr;
+    }
 };
 
 // The service of the process, installed by the program at start-up (QtTimerService) or by a test.

@@ -1,6 +1,8 @@
 #include "platform/qt/QtTimerService.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimerEvent>
 #include <unordered_map>
 
@@ -58,6 +60,27 @@ private:
     int id_ = 0;
 };
 
+class QtReadNotifier final : public ReadNotifier {
+public:
+    QtReadNotifier(QObject* parent, int fd, std::function<void()> onReadable)
+        : notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, parent)) {
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [onReadable = std::move(onReadable)] {
+            auto call = onReadable;  // the callback may destroy this notifier
+            call();
+        });
+    }
+    ~QtReadNotifier() override {
+        if (!notifier_) return;
+        // Possibly inside its own signal: let the event loop delete it.
+        notifier_->setEnabled(false);
+        QObject::disconnect(notifier_, nullptr, nullptr, nullptr);
+        notifier_->deleteLater();
+    }
+
+private:
+    QPointer<QSocketNotifier> notifier_;
+};
+
 }  // namespace
 
 QtTimerService::Dispatcher::~Dispatcher() {
@@ -74,6 +97,10 @@ QtTimerService::~QtTimerService() = default;
 
 std::unique_ptr<Timer> QtTimerService::CreateTimer(std::function<void()> onTimeout) {
     return std::make_unique<QtTimer>(dispatcher_.get(), std::move(onTimeout));
+}
+
+std::unique_ptr<ReadNotifier> QtTimerService::CreateReadNotifier(int fd, std::function<void()> onReadable) {
+    return std::make_unique<QtReadNotifier>(dispatcher_.get(), fd, std::move(onReadable));
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ public:
     QtTimerService& operator=(const QtTimerService&) = delete;
 
     std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override;
+    std::unique_ptr<ReadNotifier> CreateReadNotifier(int fd, std::function<void()> onReadable) override;
 
     class Dispatcher;
 

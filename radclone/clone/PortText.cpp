@@ -1,10 +1,7 @@
 #include "radclone/clone/PortText.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
-#include "platform/SerialPortName.h"
 #include "radclone/core/TextFormat.h"
 #include "radclone/core/cmcGTex.h"
 
@@ -19,16 +16,6 @@ std::string DeviceText(cmcGTex& overlay, const char* record, const PortDevice& d
 }
 
 }  // namespace
-
-PortDevice DescribePort(int port, const std::string& devDir, const std::string& sysRoot) {
-    PortDevice d;
-    d.port = port;
-    d.path = platform::SerialPortName(port, devDir);
-    struct stat st {};
-    d.present = !d.path.empty() && ::stat(d.path.c_str(), &st) == 0;
-    if (d.present) d.description = platform::SerialPortDescription(d.path, sysRoot);
-    return d;
-}
 
 std::string PortMenuCaption(cmcGTex& overlay, const PortDevice& device) {
     return DeviceText(overlay, "GI_Menu_Port_Caption", device);

@@ -6,16 +6,9 @@
 
 class cmcGTex;
 
-// The device a port number stands for and what the system says about it, told in the overlay's words.
-struct PortDevice {
-    int port = 0;
-    std::string path;         // the device the port opens
-    std::string description;  // the adapter's name from sysfs, "" when it has none
-    bool present = false;     // the device node exists
-};
-
-// Where port n leads now (RADCLONE_COM<n>, else the first of ttyUSB, ttyACM, ttyS that exists).
-PortDevice DescribePort(int port, const std::string& devDir = "/dev", const std::string& sysRoot = "/sys");
+// What the system says about a port, told in the overlay's words.
+using platform::DescribePort;
+using platform::PortDevice;
 
 // "Port &1: /dev/ttyUSB0, FT232R USB UART" for the Port menu.
 std::string PortMenuCaption(cmcGTex& overlay, const PortDevice& device);

@@ -1,5 +1,7 @@
 #include "radcloneadj/link/CloneErrorBox.h"
 
+#include <cstring>
+
 #include "radcloneadj/link/clsCmcCln3Sequence.h"
 #include "radcloneadj/link/frmCom.h"
 
@@ -60,4 +62,38 @@ std::string CloneErrorText(const frmCom& com, const clsCmcCln3Sequence& sequence
         default:
             return {};
     }
+}
+
+std::string PortProblemText(const platform::PortProblem& p) {
+    using platform::SerialErrorKind;
+    const std::string& d = p.device;
+    switch (p.kind) {
+        case SerialErrorKind::None:
+            return {};
+        case SerialErrorKind::NoDevice:
+            return d + " does not exist. Plug the cloning cable in, or choose the port it is on.";
+        case SerialErrorKind::PermissionDenied:
+            if (p.group.empty())
+                return "You may not open " + d + ". Ask the administrator of this computer for access to it.";
+            return "You may not open " + d + ": it belongs to the group \"" + p.group +
+                   "\" and you are not a member. Add yourself with \"sudo usermod -a -G " + p.group +
+                   " $USER\", then log out and in again.";
+        case SerialErrorKind::Busy:
+        case SerialErrorKind::AlreadyOpen:
+            if (p.holders.empty()) return d + " is in use by another program. Close that program, then try again.";
+            return d + " is in use by the program \"" + p.holders.front().name + "\" (process " +
+                   std::to_string(p.holders.front().pid) + "). Close that program, then try again.";
+        case SerialErrorKind::NotASerialPort:
+            return d + " is not a serial port. Choose the port of the cloning cable.";
+        case SerialErrorKind::UnsupportedSetting:
+            return d + " does not take the line settings of the radio.";
+        case SerialErrorKind::Io:
+            break;
+    }
+    return d + " could not be opened: " + std::strerror(p.errnum) + ".";
+}
+
+std::string PortDeviceText(const platform::PortDevice& device) {
+    if (!device.present) return device.path + ", not connected";
+    return device.description.empty() ? device.path : device.path + ", " + device.description;
 }

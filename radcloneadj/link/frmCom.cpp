@@ -1,9 +1,13 @@
 #include "radcloneadj/link/frmCom.h"
 
+#include <algorithm>
+
 #include "platform/SerialPortName.h"
+#include "radcloneadj/link/CloneErrorBox.h"
 #include "radcloneadj/link/Common.h"
 
-frmCom::frmCom(platform::TimerService& timers) : drv_(*this) {
+frmCom::frmCom(platform::TimerService& timers, int inBufferSize)
+    : timers_(timers), inBufferSize_(inBufferSize), drv_(*this) {
     timer_ = timers.CreateTimer([this] { timSolid_Timer(); });
     prof_.SetCurrentPath();
     prof_.Name("RADCLONEADJ.rs");
@@ -18,24 +22,27 @@ void frmCom::comPortNum(int n) {
     if (n >= 1 && n <= 10) portNum_ = n;
 }
 
-void frmCom::ResetAt(int baud) {
+void frmCom::ResetAt(int baud, int rThreshold) {
     Close();
     portNum_ = 1;
     baud_ = baud;
+    rThreshold_ = rThreshold;
     errCannotOpen_ = false;
     errOverflow_ = false;
     openFailure_.clear();
 }
 
 void frmCom::Reset() {
-    ResetAt(clonewire::kBaudNormal);
+    ResetAt(clonewire::kBaudNormal, 1);
 }
 
 void frmCom::HighSpeedBRatioSet() {
-    ResetAt(clonewire::kBaudHigh);
+    ResetAt(clonewire::kBaudHigh, 1024);
 }
 
 void frmCom::Close() {
+    notifier_.reset();
+    inBuffer_.clear();
     if (!device_.IsOpen()) return;
     device_.Close();
 }
@@ -48,9 +55,11 @@ void frmCom::comOpen(bool open) {
         platform::SerialError e = device_.Open(path);
         if (!e) e = device_.Configure(line);
         if (e) {
-            openFailure_ = platform::SerialErrorText(e, path);
+            openFailure_ = PortProblemText(platform::DiagnosePort(path, e));
             Close();
             errCannotOpen_ = true;
+        } else {
+            notifier_ = timers_.CreateReadNotifier(device_.Descriptor(), [this] { OnReadable(); });
         }
     } else if (!open) {
         Close();
@@ -105,12 +114,79 @@ void frmCom::Form_Unload() {
     if (timer_) timer_->Stop();
 }
 
+bool frmCom::TakeInput() {
+    uint8_t chunk[4096];
+    while (device_.IsOpen() && static_cast<int>(inBuffer_.size()) < inBufferSize_) {
+        const int room = inBufferSize_ - static_cast<int>(inBuffer_.size());
+        const int n = device_.Read(chunk, std::min(room, static_cast<int>(sizeof chunk)));
+        if (n <= 0) break;
+        inBuffer_.insert(inBuffer_.end(), chunk, chunk + n);
+    }
+    if (!device_.IsOpen()) return true;
+    const platform::SerialLineErrors lost = device_.TakeLineErrors();
+    // A full buffer with more on the line: the rest would be lost, as the system's own
+    // overrun count says it was.
+    if (lost.bufferOverrun || (static_cast<int>(inBuffer_.size()) >= inBufferSize_ && device_.BytesWaiting() > 0)) {
+        MsCom_OnComm(comEventRxOver);
+        return false;
+    }
+    if (lost.overrun) MsCom_OnComm(comEventOverrun);
+    if (lost.frame) MsCom_OnComm(comEventFrame);
+    if (lost.parity) MsCom_OnComm(comEventRxParity);
+    if (lost.breaks) MsCom_OnComm(comEventBreak);
+    return true;
+}
+
+void frmCom::OnReadable() {
+    const size_t before = inBuffer_.size();
+    if (!TakeInput()) return;
+    if (InBufferCount() >= rThreshold_) {
+        MsCom_OnComm(comEvReceive);
+    } else if (inBuffer_.size() == before && device_.HungUp()) {
+        // The other end is gone and stays readable; the next send finds out and says so.
+        notifier_.reset();
+    }
+}
+
+void frmCom::MsCom_OnComm(int commEvent) {
+    switch (commEvent) {
+        case comEvReceive:
+            if (InBufferCount() > 0) timSolid_Timer();
+            break;
+        case comEventRxOver:
+            errOverflow_ = true;
+            Close();
+            break;
+        case comEventBreak:
+        case comEventCTSTO:
+        case comEventDSRTO:
+        case comEventFrame:
+        case comEventOverrun:
+        case comEventCDTO:
+        case comEventRxParity:
+        case comEventTxFull:
+        case comEventDCB:
+            drv_.ClearRxBuffer();
+            break;
+        default:
+            break;
+    }
+}
+
 void frmCom::timSolid_Timer() {
-    uint8_t buffer[4096];
-    int n;
-    while (device_.IsOpen() && (n = device_.Read(buffer, sizeof buffer)) > 0) drv_.read(buffer, static_cast<size_t>(n));
+    // The error box is modal and the event loop runs on under it: the heartbeat does not start
+    // again inside itself; input waits in the buffer for the next one.
+    if (inHeartbeat_) return;
+    inHeartbeat_ = true;
+    TakeInput();
+    if (!inBuffer_.empty()) {
+        clonewire::Bytes input;
+        input.swap(inBuffer_);
+        drv_.read(input.data(), input.size());
+    }
     drv_.task();
     if (host_) host_->task();
     if (totalError()) MsgBoxCloneErr();
     if (device_.IsOpen() && totalError()) Close();
+    inHeartbeat_ = false;
 }

@@ -26,8 +26,24 @@ class frmCom final {
 public:
     static constexpr int kTickMs = 50;
     static constexpr int kOutBufferSize = 1024;
+    static constexpr int kInBufferSize = 32760;
+    // The serial control's events (CommEvent).
+    enum CommEvent {
+        comEvReceive = 2,
+        comEventBreak = 1001,
+        comEventCTSTO = 1002,
+        comEventDSRTO = 1003,
+        comEventFrame = 1004,
+        comEventOverrun = 1006,
+        comEventCDTO = 1007,
+        comEventRxOver = 1008,
+        comEventRxParity = 1009,
+        comEventTxFull = 1010,
+        comEventDCB = 1011,
+    };
 
-    explicit frmCom(platform::TimerService& timers);
+    // inBufferSize: bytes the input buffer holds; smaller only in tests that overflow it.
+    explicit frmCom(platform::TimerService& timers, int inBufferSize = kInBufferSize);
     ~frmCom();
     frmCom(const frmCom&) = delete;
     frmCom& operator=(const frmCom&) = delete;
@@ -62,7 +78,9 @@ public:
     int OutBufferFree() const;
     // Writes all of bytes; false when the port refused them (closed or gone).
     bool Output(const clonewire::Bytes& bytes);
-    int InBufferCount() const { return device_.IsOpen() ? device_.BytesWaiting() : 0; }
+    // Bytes received and not yet given to the driver.
+    int InBufferCount() const { return static_cast<int>(inBuffer_.size()); }
+    int RThreshold() const { return rThreshold_; }
 
     void EnableTimer(bool on);
     void saveData(clsCmcProfileIO& profile);
@@ -73,13 +91,25 @@ public:
     // The heartbeat: received bytes to the driver, the driver's time-outs, the main window's
     // task, the error box while an error is latched.
     void timSolid_Timer();
+    // A receive runs the heartbeat at once; an overflow of the input buffer latches and closes
+    // the port; the other line errors drop the frame being collected.
+    void MsCom_OnComm(int commEvent);
 
 private:
-    void ResetAt(int baud);
+    void ResetAt(int baud, int rThreshold);
     void Close();
+    // Moves what the line holds into the input buffer; false when it overflowed (port closed).
+    bool TakeInput();
+    void OnReadable();
 
+    platform::TimerService& timers_;
     platform::SerialDevice device_;
     std::unique_ptr<platform::Timer> timer_;
+    std::unique_ptr<platform::ReadNotifier> notifier_;
+    clonewire::Bytes inBuffer_;
+    int inBufferSize_;
+    int rThreshold_ = 1;
+    bool inHeartbeat_ = false;
     clsCmcCln3Drv drv_;
     clsCmcProfileIO prof_;
     frmComHost* host_ = nullptr;

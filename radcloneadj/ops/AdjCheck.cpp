@@ -27,7 +27,8 @@ AdjCheck::~AdjCheck() {
 
 void AdjCheck::Start() {
     com_.EnableTimer(true);
-    std::fprintf(out_, "Reading the radio on COM%d...\n", seq_.ComPortNo());
+    std::fprintf(out_, "Reading the radio on COM%d (%s)...\n", seq_.ComPortNo(),
+                 PortDeviceText(platform::DescribePort(seq_.ComPortNo())).c_str());
     seq_.easyCloneRead();
 }
 

@@ -137,8 +137,8 @@ void clsConsole::SendE8(int index) {
     } else if (events_) {
         events_->ConsEv_SendE8(*this, index, l.Event_SendE8, l.Value);
     }
+    if (events_ && old >= 0) events_->ValueSent(*this, index, old, l.Value & 0xFF);
     WriteToEe(index);
-    if (events_ && old >= 0 && old != (l.Value & 0xFF)) events_->ValueSent(*this, index, old, l.Value & 0xFF);
 }
 
 void clsConsole::EnterExec(int index) {

@@ -26,8 +26,9 @@ public:
     virtual void ConsEv_SendE8(clsConsole& console, int index, int evNo, int value) = 0;
     virtual void ConsEv_Enter(clsConsole& console, int index, int evNo, int value) = 0;
     virtual void WaitE8Required(uint32_t ms) = 0;
-    // A value went to the radio; old is what the image held before.
-    virtual void ValueSent(clsConsole& console, int index, int oldValue, int newValue) {}
+    // A line's byte is about to go into the image after the radio took it; old is what the image
+    // holds now.
+    virtual void ValueSent(clsConsole& console, int index, int oldByte, int newByte) {}
 };
 
 // The adjustable lines: values with limits and bars, stepped by keys, written into the image and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/TickCount.h"
 #include "protocol/HexDigits.h"
 #include "radcloneadj/link/Common.h"
 #include "radcloneadj/link/clsCmcCln3Sequence.h"
@@ -73,6 +74,15 @@ constexpr ReadingDef kReadings[2][8] = {
      {"SQL Lev:", ReadingDef::kPercent},
      {"AGC    :", ReadingDef::kVolts5}},
 };
+
+std::string Trimmed(const std::string& title) {
+    const size_t first = title.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : title.substr(first);
+}
+
+int ByteValue(int byte, bool isSigned) {
+    return isSigned && byte > 127 ? byte - 256 : byte;
+}
 
 int Ratio(int n, int w) {
     return w == 0 || n == 0 ? 0 : static_cast<int>(std::floor(n * 255.0 / w + 0.5));
@@ -164,6 +174,8 @@ void clsIndOp_RigL660::BuildConsole() {
 }
 
 void clsIndOp_RigL660::RigOpFunc_ResetAll() {
+    // What the radio took before a failure stays in it.
+    FlushJournal();
     seq_.easyReset(portNo_);
     state_ = 0;
     entered_ = true;
@@ -220,10 +232,7 @@ void clsIndOp_RigL660::RigOpFunc_ClickCmd00(int index) {
 
 void clsIndOp_RigL660::task() {
     if (seq_.OpRunning()) {
-        if (state_ == 2) {
-            const int n = std::clamp(static_cast<int>(com_.cln3D().lastEeAdr() * 33.0 / kImageSize), 0, 32);
-            view_.SetProgress(std::string(static_cast<size_t>(n), 'o') + std::string(static_cast<size_t>(32 - n), '.'));
-        }
+        if (state_ == 2) view_.SetProgress(ProgressText());
         return;
     }
     if (waitE8_ > 0) {
@@ -247,6 +256,18 @@ void clsIndOp_RigL660::task() {
             return;
         }
     } while (!seq_.OpRunning() && advanced && state_ != 19 && waitE8_ == 0);
+}
+
+std::string clsIndOp_RigL660::ProgressText() const {
+    const int32_t last = com_.cln3D().workMode() == clsCmcCln3Drv::kModeRead ? com_.cln3D().lastEeAdr() : 0;
+    const int n = std::clamp(static_cast<int>(last * 33.0 / kImageSize), 0, 32);
+    std::string text = std::string(static_cast<size_t>(n), 'o') + std::string(static_cast<size_t>(32 - n), '.');
+    if (last <= 0) return text + "   0 %";
+    const double done = std::min(1.0, (last + 1.0) / kImageSize);
+    const double elapsed = static_cast<uint32_t>(platform::TickCount() - readStartTick_) / 1000.0;
+    const int left = static_cast<int>(std::ceil(elapsed * (1 - done) / done));
+    return text + AdjFormat::Right(std::to_string(static_cast<int>(done * 100)), 4) + " %  " + std::to_string(left) +
+           " s left";
 }
 
 void clsIndOp_RigL660::SendE8(int command, int value, bool answer) {
@@ -312,6 +333,7 @@ bool clsIndOp_RigL660::RunState(int& next) {
             return true;
         case 2:
             if (entered_) {
+                readStartTick_ = platform::TickCount();
                 seq_.easyCloneRead();
                 return false;
             }
@@ -332,10 +354,12 @@ bool clsIndOp_RigL660::RunState(int& next) {
                     const int r = console_.Value(bal ? kBalRatio : kModRatio);
                     const int nValue = static_cast<int>(std::floor(w * r / 255.0 + 0.5));
                     SendE8(bal ? kCmdBalN : kCmdModN, nValue);
-                    if (!seq_.SendFailed()) radio_.eepImage.WriteByte(bal ? kAdrBalN : kAdrModN, nValue);
+                    if (!seq_.SendFailed()) Store(bal ? kAdrBalN : kAdrModN, bal ? "BAL N" : "MOD N", false, nValue);
                 }
                 if (seq_.OpRunning()) return false;
             }
+            // A procedure's trials stay together until its result has been sent.
+            if (procStep_ == 0) FlushJournal();
             return true;
         case 17:
             for (int i = 0; i < console_.ListCount(); ++i) {
@@ -382,6 +406,8 @@ void clsIndOp_RigL660::EndProcedure() {
     txfEnter_ = txfEnterMark_ = txfSecond_ = txfComputed_ = false;
     smEnter_ = smStored_ = smSecond_ = false;
     swT1_ = swT2_ = swAll_ = false;
+    // The lists show what the radio reads with the result.
+    freshRead_ = true;
     view_.Beep();
 }
 
@@ -466,7 +492,9 @@ bool clsIndOp_RigL660::TxfStep() {
                 v = k % 2 == 1 ? console_.Value(kTxf) : 0;
             }
             SendE8(kCmdReference + k, v);
-            if (!seq_.SendFailed()) radio_.eepImage.WriteByte(kReferenceBase + k, v & 0xFF);
+            if (!seq_.SendFailed())
+                Store(kReferenceBase + k, (k % 2 ? "REF Initial " : "REF Slant ") + std::to_string(k / 2), k % 2 == 0,
+                      v);
             if (++txfByte_ > txfLastByte_) procStep_ = txfEnterMark_ ? 5 : 3;
             return true;
         }
@@ -495,8 +523,12 @@ bool clsIndOp_RigL660::SMeterStep() {
             if (!TakeReading(0, kDetectorRow, reading)) return error_;
             if (smEnter_) {
                 SendE8(smSecond_ ? kCmdRssiS1 : kCmdRssiS3, reading);
-                if (!seq_.SendFailed()) radio_.eepImage.WriteByte(smSecond_ ? kAdrRssiS1 : kAdrRssiS3, reading);
+                if (seq_.SendFailed()) return true;
+                const char* level = smSecond_ ? "RSSI S1 Level" : "RSSI S3 Level";
+                Store(smSecond_ ? kAdrRssiS1 : kAdrRssiS3, level, false, reading);
+                (smSecond_ ? smS1_ : smS3_) = reading;
                 smStored_ = true;
+                view_.ShowStatus(std::string("S-meter: ") + level + " stored as " + std::to_string(reading) + ".");
             }
             procStep_ = 8;
             return true;
@@ -505,6 +537,8 @@ bool clsIndOp_RigL660::SMeterStep() {
                 procStep_ = 7;
             } else if (smSecond_) {
                 EndProcedure();
+                view_.ShowStatus("S-meter stored: RSSI S3 Level " + std::to_string(smS3_) + ", RSSI S1 Level " +
+                                 std::to_string(smS1_) + ".");
             } else {
                 smSecond_ = true;
                 procStep_ = 6;
@@ -573,9 +607,9 @@ bool clsIndOp_RigL660::SweepStep() {
             return true;
         }
         default:
-            procStep_ = 0;
-            swT1_ = swT2_ = swAll_ = false;
-            view_.Beep();
+            EndProcedure();
+            view_.ShowStatus("Sweep done: BPF T1 " + std::to_string(console_.Value(kBpfT1)) + ", BPF T2 " +
+                             std::to_string(console_.Value(kBpfT2)) + ".");
             return true;
     }
 }
@@ -641,11 +675,18 @@ std::string clsIndOp_RigL660::ConsEv_Disp(clsConsole& console, int index, int ev
             return console.At(index).Title + (sweeping && swFromLine_ == index ? ": Sweeping" : ": [Enter] to Sweep");
         case 3: {
             const bool pending = (index == kBpfT1 && swT1_) || (index == kBpfT2 && swT2_);
-            return console.DefaultString(index) + (!sweeping ? " [Enter] to Sweep" : (pending ? " Sweeping" : ""));
+            // The bar spans the signed setting; the scale says so, as the [D/A] list reads it unsigned.
+            return console.DefaultString(index) + " -128..127" +
+                   (!sweeping ? " [Enter] to Sweep" : (pending ? " Sweeping" : ""));
         }
         case 4:
-            if (procStep_ < 6 || procStep_ > 8) return console.At(index).Title + ": [Enter] to Start";
-            return console.At(index).Title + (smSecond_ ? ": RSSI S1 Level " : ": RSSI S3 Level ");
+            if (procStep_ < 6 || procStep_ > 8) {
+                const std::string last =
+                    smS1_ >= 0 ? "  (stored: S3 " + std::to_string(smS3_) + ", S1 " + std::to_string(smS1_) + ")" : "";
+                return console.At(index).Title + ": [Enter] to Start" + last;
+            }
+            return console.At(index).Title + (smSecond_ ? ": RSSI S1 Level " : ": RSSI S3 Level ") +
+                   (smS3_ >= 0 ? " (S3 stored: " + std::to_string(smS3_) + ")" : "");
         default:
             return "???";
     }
@@ -665,6 +706,7 @@ void clsIndOp_RigL660::ConsEv_Enter(clsConsole&, int index, int evNo, int) {
                 txfEnter_ = true;
             } else {
                 RedrawAll();
+                StartJournal("TXF");
                 txfEnter_ = txfEnterMark_ = txfSecond_ = txfComputed_ = false;
                 procStep_ = 1;
             }
@@ -674,7 +716,9 @@ void clsIndOp_RigL660::ConsEv_Enter(clsConsole&, int index, int evNo, int) {
                 smEnter_ = true;
             } else {
                 RedrawAll();
+                StartJournal("S-METER");
                 smSecond_ = false;
+                smS3_ = smS1_ = -1;
                 procStep_ = 6;
             }
             break;
@@ -686,6 +730,7 @@ void clsIndOp_RigL660::ConsEv_Enter(clsConsole&, int index, int evNo, int) {
             swT2_ = evNo == 3 || evNo == 4;
             swAll_ = evNo == 4;
             RedrawAll();
+            StartJournal(evNo == 2 ? "BPF T1 sweep" : evNo == 3 ? "BPF T2 sweep" : "BPF ALL sweep");
             swFromLine_ = index;
             procStep_ = 9;
             for (int i : {kBpfAll, kBpfT1, kBpfT2}) console_.Disp(i);
@@ -695,7 +740,39 @@ void clsIndOp_RigL660::ConsEv_Enter(clsConsole&, int index, int evNo, int) {
     }
 }
 
-void clsIndOp_RigL660::ValueSent(clsConsole& console, int index, int oldValue, int newValue) {
-    if (procStep_ == 12) return;  // the sweep's trial values; its result is sent and logged afterwards
-    view_.ValueLogged(console.At(index).Title + ": " + std::to_string(oldValue) + " -> " + std::to_string(newValue));
+void clsIndOp_RigL660::ValueSent(clsConsole& console, int index, int oldByte, int newByte) {
+    const clsConsole::Line& l = console.At(index);
+    Journal(l.EeAdr, Trimmed(l.Title), l.EeDataSigned, oldByte, newByte);
+}
+
+void clsIndOp_RigL660::Journal(int address, const std::string& label, bool isSigned, int oldByte, int newByte) {
+    for (Change& c : journal_) {
+        if (c.address == address) {
+            c.after = newByte;
+            return;
+        }
+    }
+    journal_.push_back({address, label, isSigned, oldByte, newByte});
+}
+
+void clsIndOp_RigL660::Store(int address, const std::string& label, bool isSigned, int value) {
+    Journal(address, label, isSigned, radio_.eepImage.ReadByte(address), value & 0xFF);
+    radio_.eepImage.WriteByte(address, static_cast<uint8_t>(value & 0xFF));
+}
+
+void clsIndOp_RigL660::StartJournal(const std::string& source) {
+    FlushJournal();
+    journalSource_ = source;
+}
+
+void clsIndOp_RigL660::FlushJournal() {
+    const std::string prefix = journalSource_.empty() ? std::string() : journalSource_ + ": ";
+    for (const Change& c : journal_) {
+        if (c.before == c.after) continue;
+        view_.ValueLogged(prefix + c.label + " [" + std::to_string(c.address) +
+                          "]: " + std::to_string(ByteValue(c.before, c.isSigned)) + " -> " +
+                          std::to_string(ByteValue(c.after, c.isSigned)));
+    }
+    journal_.clear();
+    journalSource_.clear();
 }

@@ -27,6 +27,7 @@ public:
     virtual void Beep() {}
     virtual void MsgBoxCloneErr() = 0;
     virtual void ValueLogged(const std::string& line) {}
+    virtual void ShowStatus(const std::string& text) {}
 };
 
 // The adjustment operations of the VR-6600LX: connect and read, the reading loop, sending changed
@@ -75,7 +76,10 @@ public:
     void ConsEv_SendE8(clsConsole& console, int index, int evNo, int value) override;
     void ConsEv_Enter(clsConsole& console, int index, int evNo, int value) override;
     void WaitE8Required(uint32_t ms) override { waitE8_ = ms; }
-    void ValueSent(clsConsole& console, int index, int oldValue, int newValue) override;
+    void ValueSent(clsConsole& console, int index, int oldByte, int newByte) override;
+    // Logs every byte the radio took since the last entry, once, with its value before the
+    // procedure (or the console change) and after.
+    void FlushJournal();
 
     int State() const { return state_; }
     int ProcedureStep() const { return procStep_; }
@@ -88,6 +92,18 @@ public:
     static std::string ReadingText(int list, int n, int value);
 
 private:
+    struct Change {
+        int address;
+        std::string label;
+        bool isSigned;
+        int before;
+        int after;
+    };
+    void Journal(int address, const std::string& label, bool isSigned, int oldByte, int newByte);
+    // The radio took value at address: into the image, and into the journal.
+    void Store(int address, const std::string& label, bool isSigned, int value);
+    void StartJournal(const std::string& source);
+    std::string ProgressText() const;
     bool RunState(int& next);
     void RedrawAll();
     void BuildConsole();
@@ -130,6 +146,9 @@ private:
     int selectedChannel_ = 0;
     std::array<int, 12> lastShown_{};
     bool readingPending_ = false;
+    uint32_t readStartTick_ = 0;
+    std::vector<Change> journal_;
+    std::string journalSource_;
 
     clsCmcProfileIO::Coefficients coefficients_{};
     std::array<double, 21> ref_{};
@@ -141,6 +160,7 @@ private:
     int txfFirst_ = 0, txfSecondSetting_ = 0;
     // S-meter
     bool smEnter_ = false, smStored_ = false, smSecond_ = false;
+    int smS3_ = -1, smS1_ = -1;  // what the last run stored
     // Sweep
     bool swT1_ = false, swT2_ = false, swAll_ = false;
     int swBase_ = 0, swLine_ = -1, swBest_ = -1, swFirstBest_ = 0, swLastBest_ = 0, swSub_ = 0, swFromLine_ = -1;

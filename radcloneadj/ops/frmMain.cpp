@@ -16,12 +16,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <fstream>
 
 #include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
 #include "platform/qt/QtDialogs.h"
 #include "radcloneadj/link/CloneErrorBox.h"
 #include "radcloneadj/link/Common.h"
@@ -32,6 +34,7 @@ constexpr int kTwipsPerInch = 1440;
 constexpr char kSection[] = "OPTION";
 constexpr char kKeyPort[] = "ComPort";
 constexpr char kKeyRelease[] = "ComAutoRelease";
+constexpr char kManual[] = "adjhelp/index.html";
 
 QString Q(const std::string& s) {
     return platform::ToQString(s);
@@ -109,6 +112,7 @@ void frmMain::BuildControls() {
     buttons->addStretch();
     lblComBusy_ = new QLabel(central);
     lblComBusy_->setFont(ConsoleFont());
+    lblComBusy_->setMinimumWidth(QFontMetrics(ConsoleFont()).horizontalAdvance(QStringLiteral("COM10: CLOSE")) + 4);
     buttons->addWidget(lblComBusy_);
     top->addLayout(buttons);
 
@@ -157,6 +161,7 @@ void frmMain::BuildControls() {
     top->addWidget(fra01_[3], 1);
     top->addWidget(fra01_[2]);
     setCentralWidget(central);
+    statusBar();  // laid out from the start, so the first message does not shift the window
 }
 
 void frmMain::BuildMenus() {
@@ -166,10 +171,13 @@ void frmMain::BuildMenus() {
     QMenu* option = menuBar()->addMenu(QStringLiteral("&Option"));
     QMenu* port = option->addMenu(QStringLiteral("&Port"));
     for (int i = 1; i <= 4; ++i) {
-        mnuOptSelCom_[i] = port->addAction(QStringLiteral("COM &%1").arg(i));
+        mnuOptSelCom_[i] = port->addAction(QString());
         mnuOptSelCom_[i]->setCheckable(true);
         connect(mnuOptSelCom_[i], &QAction::triggered, this, [this, i] { ComPortNo(i); });
     }
+    // Adapters come and go: the menu names the device behind each port when it opens.
+    connect(port, &QMenu::aboutToShow, this, &frmMain::NamePorts);
+    NamePorts();
     QMenu* release = option->addMenu(QStringLiteral("&Auto port release"));
     for (int i = 0; i <= 5; ++i) {
         mnuOptionSelAutoRelease_[i] =
@@ -179,7 +187,14 @@ void frmMain::BuildMenus() {
     }
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1), this, &frmMain::ShowManual);
     help->addAction(QStringLiteral("Service &log..."), this, &frmMain::ShowServiceLog);
+}
+
+void frmMain::NamePorts() {
+    for (int i = 1; i <= 4; ++i)
+        mnuOptSelCom_[i]->setText(
+            QStringLiteral("COM &%1 (%2)").arg(i).arg(Q(PortDeviceText(platform::DescribePort(i)))));
 }
 
 void frmMain::ComPortNo(int n) {
@@ -300,6 +315,19 @@ void frmMain::ValueLogged(const std::string& line) {
     log << when << "  radio " << radio_.radioNameM() << "/" << radio_.radionameS() << "  " << line << "\n";
 }
 
+std::string frmMain::ManualPath() {
+    return platform::DataDirectory(kManual, "radcloneadj") + kManual;
+}
+
+void frmMain::ShowManual() {
+    const std::string path = ManualPath();
+    if (!platform::ProcessDialogs().ShowHelp(path)) Common::ShowError("Cannot open the manual " + path + ".");
+}
+
+void frmMain::ShowStatus(const std::string& text) {
+    statusBar()->showMessage(Q(text));
+}
+
 void frmMain::ShowServiceLog() {
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Service log"));
@@ -354,6 +382,7 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    ops_->FlushJournal();
     com_.AllOver();
     com_.Form_Unload();
     event->accept();

@@ -44,7 +44,12 @@ public:
     QPushButton* Button(int i) const { return cmd00_[i]; }
     QPlainTextEdit* ParaText() const { return txtDispPara_; }
     QLabel* ComBusy() const { return lblComBusy_; }
+    QLabel* Progress() const { return lblProgress_; }
+    QAction* PortItem(int i) const { return mnuOptSelCom_[i]; }
     std::string ServiceLogPath() const;
+    // The manual Help > Contents opens: beside the program in a build, else the installed data.
+    static std::string ManualPath();
+    void ShowManual();
 
     // frmComHost
     void task() override;
@@ -58,6 +63,7 @@ public:
     void FocusParaButton() override;
     void Beep() override;
     void ValueLogged(const std::string& line) override;
+    void ShowStatus(const std::string& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +76,7 @@ private:
     void BuildControls();
     void RefreshParts();
     void ShowServiceLog();
+    void NamePorts();
 
     frmCom& com_;
     clsCmcRadio& radio_;

@@ -6,7 +6,7 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/radclone bin/radclone-cli bin/radiosim share/radclone/RADCLONE.OVL share/radclone/Initial_Lmr.cln \
+for f in bin/radclone bin/radclone-cli bin/radiosim bin/radcloneadj share/radcloneadj/Const.ini share/radcloneadj/adjhelp/index.html share/radclone/RADCLONE.OVL share/radclone/Initial_Lmr.cln \
          share/radclone/Initial_Pmr.cln share/applications/radclone.desktop \
          share/icons/hicolor/scalable/apps/radclone.svg share/mime/packages/radclone.xml; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "protocol/CloneProtocol.h"
@@ -149,4 +151,27 @@ TEST(AdjustRadio, TheAnalogueModelAnswersToWhatIsSet) {
     EXPECT_NEAR(radio.TxFrequencyErrorHz(image), 4 * radio.model.hzPerStep, radio.model.hzPerStep);
     radio.model.temperatureC = 25;
     EXPECT_GT(std::abs(radio.TxFrequencyErrorHz(image)), 5 * radio.model.hzPerStep) << "another area, unset";
+}
+
+TEST(AdjustRadio, OneRefusedCommandDriftAndAFlood) {
+    AdjustRadio radio;
+    std::vector<uint8_t> image(7680, 0);
+    radio.refuseCommand = 0x13;
+    radio.OnSet(E8(0x13, 0x40), image);
+    radio.OnSet(E8(0x12, 0x20), image);
+    EXPECT_EQ(image[87], 0) << "the refused command changes nothing";
+    EXPECT_EQ(image[86], 0x20) << "the others still work";
+
+    radio.model.signalLevel = 100;
+    radio.model.signalDriftPerReading = 3;
+    radio.model.temperatureDriftPerReading = 0.5;
+    radio.OnSet(E8(AdjustRadio::kReading, 5), image);
+    radio.OnSet(E8(AdjustRadio::kReading, 5), image);
+    EXPECT_EQ(radio.model.signalLevel, 106);
+    EXPECT_DOUBLE_EQ(radio.model.temperatureC, 26.0);
+
+    radio.fault = AdjustFault::Overflow;
+    const Bytes flood = radio.OnSet(E8(AdjustRadio::kReading, 0), image);
+    EXPECT_EQ(flood.size(), AdjustRadio::kFloodBytes);
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), clonewire::kFrameEnd), 0);
 }

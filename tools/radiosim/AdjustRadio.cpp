@@ -40,6 +40,7 @@ bool ParseAdjustFault(const std::string& name, AdjustFault& fault) {
         {"garbled-answer", AdjustFault::GarbledAnswer},
         {"wrong-command", AdjustFault::WrongCommand},
         {"refuse", AdjustFault::Refuse},
+        {"overflow", AdjustFault::Overflow},
     };
     for (const auto& [n, f] : kNames) {
         if (name == n) {
@@ -51,7 +52,7 @@ bool ParseAdjustFault(const std::string& name, AdjustFault& fault) {
 }
 
 const char* AdjustFaultNames() {
-    return "none, no-answer, short-answer, garbled-answer, wrong-command, refuse";
+    return "none, no-answer, short-answer, garbled-answer, wrong-command, refuse, overflow";
 }
 
 int AdjustAddress(uint8_t command) {
@@ -159,6 +160,7 @@ Bytes AdjustRadio::OnSet(const Bytes& frame, std::vector<uint8_t>& image) {
     if (high < 0 || low < 0) return {};
     const uint8_t command = frame[8];
     const uint8_t value = static_cast<uint8_t>(high << 4 | low);
+    if (command == refuseCommand) return {};
     ++commands_;
     if (command == kSelectChannel) {
         selectedChannel_ = value;
@@ -167,7 +169,11 @@ Bytes AdjustRadio::OnSet(const Bytes& frame, std::vector<uint8_t>& image) {
     } else if (command == kReading) {
         ++readings_;
         if (readings_ > faultAfter && fault == AdjustFault::NoAnswer) return {};
-        return Answer(frame, Reading(value, image));
+        if (readings_ > faultAfter && fault == AdjustFault::Overflow) return Bytes(kFloodBytes, '0');
+        Bytes answer = Answer(frame, Reading(value, image));
+        model.temperatureC += model.temperatureDriftPerReading;
+        model.signalLevel = std::clamp(model.signalLevel + model.signalDriftPerReading, 0, 255);
+        return answer;
     } else if (int address = AdjustAddress(command); address >= 0 && static_cast<size_t>(address) < image.size()) {
         image[static_cast<size_t>(address)] = value;
     }

@@ -32,6 +32,10 @@ struct AnalogueModel {
     int referenceAt25 = 128;
     double driftPerDegree = 1.5;
     double hzPerStep = 10.0;
+    // Drift while the technician works: added after every reading answered (the radio warming up,
+    // a signal generator wandering).
+    double temperatureDriftPerReading = 0.0;
+    int signalDriftPerReading = 0;
 };
 
 enum class AdjustFault {
@@ -41,6 +45,7 @@ enum class AdjustFault {
     GarbledAnswer,  // a reading carries characters that are not hex digits
     WrongCommand,   // a reading is answered under another command byte
     Refuse,         // every adjustment command is ignored
+    Overflow,       // a reading is answered by a flood of bytes without end, more than any input buffer holds
 };
 
 bool ParseAdjustFault(const std::string& name, AdjustFault& fault);
@@ -71,7 +76,9 @@ public:
 
     AnalogueModel model;
     AdjustFault fault = AdjustFault::None;
-    int faultAfter = 0;  // readings answered properly before the fault strikes
+    int faultAfter = 0;      // readings answered properly before the fault strikes
+    int refuseCommand = -1;  // this one E8 command byte is ignored (the value stays as it was)
+    static constexpr size_t kFloodBytes = 65536;
 
     int SelectedChannel() const { return selectedChannel_; }
     bool Adjusting() const { return adjusting_; }

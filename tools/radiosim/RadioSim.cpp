@@ -91,6 +91,7 @@ RadioSim::RadioSim(Options options)
     adjust_.model = options_.analogue;
     adjust_.fault = options_.adjustFault;
     adjust_.faultAfter = options_.adjustFaultAfter;
+    adjust_.refuseCommand = options_.refuseCommand;
     if (options_.identity.empty()) options_.identity = DefaultIdentity();
     if (options_.image.empty()) options_.image.assign(memmap::kEepromSize, 0xFF);
     if (options_.blockSize < 2) options_.blockSize = 2;

@@ -53,6 +53,7 @@ struct Options {
     AnalogueModel analogue;   // what the adjustment readings report
     AdjustFault adjustFault = AdjustFault::None;
     int adjustFaultAfter = 0;  // readings answered properly before the adjustment fault strikes
+    int refuseCommand = -1;    // one E8 adjustment command byte the radio ignores
 };
 
 clonewire::Bytes DefaultIdentity();

@@ -46,8 +46,12 @@ const char kUsage[] =
     "  --temperature C  the radio's temperature in degrees Celsius (default 25)\n"
     "  --signal N       signal generator level as the radio reads it, 0..255 (default 120)\n"
     "  --adjust-fault NAME  readings misbehave: none, no-answer, short-answer, garbled-answer,\n"
-    "                   wrong-command, refuse (every adjustment command ignored)\n"
+    "                   wrong-command, refuse (every adjustment command ignored), overflow (a\n"
+    "                   flood of bytes that never ends a frame)\n"
     "  --adjust-fault-after N  readings answered properly before that (default 0)\n"
+    "  --refuse-command HEX  ignore this one adjustment command (for example 13: RSSI S3)\n"
+    "  --drift-temperature C  degrees the radio warms by after every reading (e.g. 0.2)\n"
+    "  --drift-signal N  level the signal generator wanders by after every reading\n"
     "  --help           show this text\n"
     "\n"
     "Exits with 64 for a command line it cannot use, 1 when the image or the pseudo-terminal fails.\n";
@@ -161,6 +165,19 @@ int main(int argc, char** argv) {
         } else if (a == "--adjust-fault" && value(v)) {
             if (!radiosim::ParseAdjustFault(v, options.adjustFault))
                 return Fail("unknown adjustment fault; known: " + std::string(radiosim::AdjustFaultNames()));
+        } else if (a == "--refuse-command" && value(v)) {
+            uint16_t command;
+            if (!ParseWord(v, command) || command > 0xFF) return Fail("--refuse-command expects two hex digits");
+            options.refuseCommand = command;
+        } else if (a == "--drift-temperature" && value(v)) {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || d < -10 || d > 10)
+                return Fail("--drift-temperature expects degrees from -10 to 10");
+            options.analogue.temperatureDriftPerReading = d;
+        } else if (a == "--drift-signal" && value(v)) {
+            if (!ParseNumber(v, -255, 255, options.analogue.signalDriftPerReading))
+                return Fail("--drift-signal expects -255 to 255");
         } else if (a == "--adjust-fault-after" && value(v)) {
             if (!ParseNumber(v, 0, 1 << 20, options.adjustFaultAfter))
                 return Fail("--adjust-fault-after expects a number from 0");

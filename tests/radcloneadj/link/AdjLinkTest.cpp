@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "radcloneadj/link/Common.h"
 #include "tests/radcloneadj/support/AdjLinkRig.h"
 
@@ -14,6 +22,20 @@ std::vector<uint8_t> CommandsOf(const std::vector<AdjustPeer::Received>& frames)
     for (const auto& f : frames) c.push_back(f.command);
     return c;
 }
+
+}  // namespace
+
+namespace testing_support {
+// The command name the system gives a process (what the port holder is called).
+inline std::string ProcessName(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+}  // namespace testing_support
+
+namespace {
 
 std::string Headline(const std::string& box) {
     return box.substr(0, box.find("\r\n"));
@@ -130,15 +152,51 @@ TEST(AdjLink, EveryLinkFailureShowsItsBoxClosesThePortAndStopsTheOperation) {
 }
 
 TEST(AdjLink, APortThatCannotBeOpenedSaysWhichAndWhy) {
-    AdjLinkRig rig;
-    setenv("RADCLONE_COM1", "/dev/no-such-port", 1);
-    rig.seq.easyCloneRead();
-    ASSERT_TRUE(rig.RunIdle());
-    ASSERT_EQ(rig.boxes.size(), 1u);
-    EXPECT_EQ(Headline(rig.boxes[0]), "Cannot access COM1.");
-    EXPECT_NE(rig.boxes[0].find("/dev/no-such-port"), std::string::npos);
-    // The box reset the latches: the next attempt starts clean.
-    EXPECT_FALSE(rig.com.errCannotOpen());
+    for (bool busy : {false, true}) {
+        AdjLinkRig rig;
+        pid_t holder = -1;
+        std::string holderName;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        if (busy) {
+            // Another program holds the port.
+            holder = fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                platform::SerialDevice d;
+                char c = d.Open(rig.peer.Path()) ? 0 : 1;
+                (void)!write(ready[1], &c, 1);
+                pause();
+                _exit(0);
+            }
+            char opened = 0;
+            ASSERT_EQ(read(ready[0], &opened, 1), 1);
+            ASSERT_EQ(opened, 1);
+            holderName = testing_support::ProcessName(holder);
+        } else {
+            setenv("RADCLONE_COM1", "/dev/no-such-port", 1);
+        }
+        close(ready[0]);
+        close(ready[1]);
+        rig.seq.easyCloneRead();
+        ASSERT_TRUE(rig.RunIdle());
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        ASSERT_EQ(rig.boxes.size(), 1u);
+        EXPECT_EQ(Headline(rig.boxes[0]), "Cannot access COM1.");
+        const std::string reason = rig.boxes[0].substr(rig.boxes[0].rfind("\r\n") + 2);
+        if (busy) {
+            EXPECT_EQ(reason, rig.peer.Path() + " is in use by the program \"" + holderName + "\" (process " +
+                                  std::to_string(holder) + "). Close that program, then try again.");
+        } else {
+            EXPECT_EQ(reason,
+                      "/dev/no-such-port does not exist. Plug the cloning cable in, or choose the port it is on.");
+        }
+        // The box reset the latches: the next attempt starts clean.
+        EXPECT_FALSE(rig.com.errCannotOpen());
+    }
 }
 
 TEST(AdjLink, APulledCableIsNoAnswerNeverASuccess) {
@@ -173,5 +231,54 @@ TEST(AdjLink, ThePortIsReleasedAfterTheHoldTimeOnlyWhenOneIsSet) {
         EXPECT_TRUE(rig.com.comOpen()) << hold;
         rig.timers.Advance(200);
         EXPECT_EQ(rig.com.comOpen(), hold == 0) << hold;
+    }
+}
+
+TEST(AdjLink, AnAnswerIsTakenWhenItArrivesNotAtTheNextTick) {
+    AdjLinkRig rig;
+    rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+    ASSERT_TRUE(testing_support::WaitFor([&] {
+        rig.peer.Step();
+        return rig.peer.Frames().size() == 1;
+    }));
+    rig.peer.Step();                                             // the answer goes on the line
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // and through the kernel
+    rig.timers.Advance(1);
+    EXPECT_FALSE(rig.seq.OpRunning()) << "the answer waited for the 50 ms heartbeat";
+    EXPECT_EQ(rig.com.cln3D().varLastE8Answer().size(), 7u);
+    EXPECT_TRUE(rig.boxes.empty());
+}
+
+TEST(AdjLink, ARadioFloodingTheLineOverflowsTheInputBufferAndSaysSo) {
+    // The production buffer (32 760 bytes) is larger than a pseudo-terminal holds; a small one
+    // lets the pty overflow it as a stalled UART would.
+    AdjLinkRig rig(testing_support::Pattern(7680), 1024);
+    rig.peer.Radio().fault = radiosim::AdjustFault::Overflow;
+    rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+    ASSERT_TRUE(rig.RunIdle());
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_EQ(rig.boxes[0],
+              "COM buffer overflow.\r\n\r\nCheck the following:\r\n- The COM port settings.\r\n"
+              "- Cloning cable connections.\r\n- Transceiver power is ON.");
+    EXPECT_FALSE(rig.com.comOpen());
+    EXPECT_FALSE(rig.com.errOverflow()) << "the box's reset clears the latch";
+}
+
+TEST(AdjLink, ALineErrorDropsTheFrameBeingCollected) {
+    for (bool lineError : {false, true}) {
+        AdjLinkRig rig;
+        rig.peer.SetFault(AdjustPeer::Fault::Silent);
+        auto deliver = [&](const Bytes& bytes) {
+            rig.peer.Inject(bytes);
+            rig.peer.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // through the kernel
+            rig.timers.Advance(1);
+        };
+        rig.seq.easySendE8ReqAnswer(Common::Hex2(0x03) + Common::ByteToAsciiHex(0));
+        const Bytes answer = clonewire::RadioFrame(clonewire::kSet, {0x26, 0x37, 0x01, 0x00, 0x03, 'B', '0'});
+        deliver(Bytes(answer.begin(), answer.end() - 3));
+        if (lineError) rig.com.MsCom_OnComm(frmCom::comEventFrame);
+        deliver(Bytes(answer.end() - 3, answer.end()));
+        EXPECT_EQ(rig.seq.OpRunning(), lineError) << "a frame broken by a line error is not an answer";
     }
 }

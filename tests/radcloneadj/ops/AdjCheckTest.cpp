@@ -55,11 +55,11 @@ radiosim::Options Radio() {
 TEST(AdjCheck, ReadsTheImageSwitchesToAdjustmentAndTakesAReading) {
     CheckRun run(Radio());
     ASSERT_EQ(run.Run(), AdjCheck::kOk) << CheckRun::Text(run.err);
-    EXPECT_EQ(CheckRun::Text(run.out),
-              "Reading the radio on COM1...\n"
-              "Read 7680 bytes from radio 2637, sub code 0100.\n"
-              "Adjustment mode on (E8 02).\n"
-              "Supply reading (E8 03, A/D 0): 176 = 13.80 V\n");
+    EXPECT_EQ(CheckRun::Text(run.out), "Reading the radio on COM1 (" + run.sim.DevicePath() +
+                                           ")...\n"
+                                           "Read 7680 bytes from radio 2637, sub code 0100.\n"
+                                           "Adjustment mode on (E8 02).\n"
+                                           "Supply reading (E8 03, A/D 0): 176 = 13.80 V\n");
     const radiosim::Stats stats = run.sim.Snapshot();
     EXPECT_EQ(stats.reads, 1);
     EXPECT_EQ(stats.speedSwitches, 1);

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
 #include "platform/Dialogs.h"
@@ -41,8 +44,10 @@ struct WindowRig {
         return testing_support::StepUntil(timers, sim, done, limitMs);
     }
     void Shot(const char* name) {
-        if (const char* dir = std::getenv("RADCLONEADJ_SCREENSHOTS"))
+        if (const char* dir = std::getenv("RADCLONEADJ_SCREENSHOTS")) {
+            QApplication::processEvents();  // layout and paint as the event loop would
             form.grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromUtf8(name));
+        }
     }
 
     testing_support::TempDir settings;
@@ -69,7 +74,9 @@ TEST(AdjWindow, FirstSizeFollowsTheScreen) {
 }
 
 TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
-    WindowRig rig;
+    radiosim::Options o = testing_support::OpsRig::Options();
+    o.pace = true;  // the read takes its wire time, so its progress can be seen
+    WindowRig rig(o);
     ASSERT_TRUE(rig.form.Form_Load());
     rig.com.EnableTimer(true);
     rig.form.show();
@@ -77,6 +84,14 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     rig.Shot("start.png");
 
     QTest::mouseClick(rig.form.Button(0), Qt::LeftButton);
+    // Half way through the read: the indicator, the percentage and the time left.
+    ASSERT_TRUE(
+        rig.RunUntil([&] { return rig.form.Progress()->text().startsWith(QStringLiteral("oooooooooooooooo")); }));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^o{16}\\.{16} +[45]\\d %  [1-9] s left$"))
+                    .match(rig.form.Progress()->text())
+                    .hasMatch())
+        << rig.form.Progress()->text().toStdString();
+    rig.Shot("connecting.png");
     ASSERT_TRUE(rig.RunUntil([&] { return rig.form.ReadingList(1)->item(8)->text() != QStringLiteral("----"); }));
     EXPECT_TRUE(rig.form.ConsoleList()->isVisible());
     EXPECT_EQ(rig.form.ComBusy()->text(), QStringLiteral("COM1: OPEN"));
@@ -90,8 +105,10 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     ASSERT_TRUE(rig.RunUntil([&] { return rig.sim.Snapshot().image[79] == 210; }));
     EXPECT_EQ(console->item(Op::kPowHi)->text(), QStringLiteral(" Power(Hi): 210 [################----]"));
     rig.Shot("connected.png");
-    const std::string log = testing_support::ReadFile(rig.form.ServiceLogPath());
-    EXPECT_NE(log.find("radio 2637/0100   Power(Hi): 200 -> 210"), std::string::npos) << log;
+    const std::string entry = "radio 2637/0100  Power(Hi) [79]: 200 -> 210";
+    ASSERT_TRUE(rig.RunUntil(
+        [&] { return testing_support::ReadFile(rig.form.ServiceLogPath()).find(entry) != std::string::npos; }, 10'000))
+        << testing_support::ReadFile(rig.form.ServiceLogPath());
 
     // Enter on BPF ALL starts the sweep.
     console->setCurrentRow(Op::kBpfAll);
@@ -101,6 +118,23 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     rig.Shot("sweep.png");
     ASSERT_TRUE(rig.RunUntil([&] { return !console->item(Op::kBpfAll)->text().endsWith(QStringLiteral("Sweeping")); },
                              600'000));
+    rig.RunUntil([] { return false; }, 3000);
+    rig.Shot("swept.png");
+
+    // The S-meter from the keyboard: S3, then S1; the console and the status bar say what was stored.
+    console->setCurrentRow(Op::kSMeter);
+    QTest::keyClick(console, Qt::Key_Return);
+    ASSERT_TRUE(rig.RunUntil([&] { return console->item(Op::kSMeter)->text().contains(QStringLiteral("S3 Level")); }));
+    rig.RunUntil([] { return false; }, 1000);
+    QTest::keyClick(console, Qt::Key_Return);
+    ASSERT_TRUE(rig.RunUntil([&] { return console->item(Op::kSMeter)->text().contains(QStringLiteral("S3 stored")); }));
+    rig.RunUntil([] { return false; }, 1000);
+    QTest::keyClick(console, Qt::Key_Return);
+    ASSERT_TRUE(
+        rig.RunUntil([&] { return console->item(Op::kSMeter)->text().contains(QStringLiteral("(stored: S3")); }));
+    rig.RunUntil([] { return false; }, 3000);
+    EXPECT_TRUE(rig.form.statusBar()->currentMessage().startsWith(QStringLiteral("S-meter stored: RSSI S3 Level ")));
+    rig.Shot("smeter.png");
 
     // Disp para shows the parameter text; the button brings the console back.
     QTest::mouseClick(rig.form.Button(2), Qt::LeftButton);
@@ -117,6 +151,37 @@ TEST(AdjWindow, ConnectAdjustFromTheKeyboardAndSweep) {
     rig.form.ComPortNo(2);
     EXPECT_EQ(rig.form.Operations().State(), 0);
     EXPECT_FALSE(rig.com.comOpen());
+}
+
+TEST(AdjWindow, ThePortMenuNamesTheDeviceBehindEachPort) {
+    WindowRig rig;
+    setenv("RADCLONE_COM3", "/dev/no-such-adapter", 1);
+    QAction* item = rig.form.PortItem(3);
+    auto* menu = qobject_cast<QMenu*>(item->parent());
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    unsetenv("RADCLONE_COM3");
+    EXPECT_EQ(rig.form.PortItem(1)->text(),
+              QStringLiteral("COM &1 (%1)").arg(QString::fromStdString(rig.sim.DevicePath())));
+    EXPECT_EQ(item->text(), QStringLiteral("COM &3 (/dev/no-such-adapter, not connected)"));
+    if (const char* dir = std::getenv("RADCLONEADJ_SCREENSHOTS")) {
+        rig.form.show();
+        menu->popup(QPoint(0, 0));
+        menu->grab().save(QString::fromUtf8(dir) + QStringLiteral("/portmenu.png"));
+        menu->hide();
+    }
+}
+
+TEST(AdjWindow, HelpContentsOpensTheManual) {
+    WindowRig rig;
+    QAction* contents = nullptr;
+    for (QAction* a : rig.form.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("&Contents")) contents = a;
+    ASSERT_NE(contents, nullptr);
+    contents->trigger();
+    ASSERT_EQ(rig.dialogs.HelpShown().size(), 1u);
+    EXPECT_EQ(rig.dialogs.HelpShown()[0], frmMain::ManualPath());
+    EXPECT_TRUE(QString::fromStdString(frmMain::ManualPath()).endsWith(QStringLiteral("/adjhelp/index.html")));
 }
 
 TEST(AdjWindow, ALinkFailureShowsTheCriticalBoxAndAFreshConsole) {

@@ -18,7 +18,8 @@ namespace testing_support {
 // with a host that records every clone error box and resets the link as the operations do.
 class AdjLinkRig : public frmComHost {
 public:
-    explicit AdjLinkRig(std::vector<uint8_t> image = Pattern(7680)) : peer(std::move(image)) {
+    explicit AdjLinkRig(std::vector<uint8_t> image = Pattern(7680), int inBufferSize = frmCom::kInBufferSize)
+        : peer(std::move(image)), com(timers, inBufferSize) {
         setenv("RADCLONE_COM1", peer.Path().c_str(), 1);
         radio.radioNameM("2637");
         radio.radionameS("0100");
@@ -55,7 +56,7 @@ public:
 
     platform::ManualTimerService timers;
     AdjustPeer peer;
-    frmCom com{timers};
+    frmCom com;
     clsCmcRadio radio;
     clsCmcCln3Sequence seq{com, radio};
     std::vector<std::string> boxes;

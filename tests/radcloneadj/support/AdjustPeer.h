@@ -49,6 +49,8 @@ public:
     size_t PreambleBefore(uint8_t command) const;  // FE bytes that led the last frame of command
     size_t TrailingFE() const;                     // FE bytes received since the last other byte
     void PullCable() { pty_.CloseMaster(); }
+    // Puts bytes on the line as they are, outside any answer.
+    void Inject(const clonewire::Bytes& bytes) { Answer(bytes); }
 
 private:
     void OnFrame(const clonewire::Bytes& frame);

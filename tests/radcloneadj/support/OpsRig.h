@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,27 @@ inline std::vector<uint8_t> AdjustImage() {
     for (auto [adr, v] : values) image[static_cast<size_t>(adr)] = static_cast<uint8_t>(v);
     for (int k = 0; k < 20; ++k) image[static_cast<size_t>(217 + 2 * k)] = 120;
     return image;
+}
+
+// The service log against the radio: every byte of its memory that differs from `before` has
+// exactly one entry, from `source`, with the value before and the value now (signed entries as
+// two's complement); no entry names a byte that did not change.
+inline void ExpectLogMatchesRadio(const std::vector<std::string>& log, const std::vector<uint8_t>& before,
+                                  const std::vector<uint8_t>& now, const std::string& source) {
+    static const std::regex kEntry(R"(^(?:(.+?): )?([^:\[]+) \[(\d+)\]: (-?\d+) -> (-?\d+)$)");
+    std::map<int, int> seen;
+    for (const std::string& line : log) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, kEntry)) << line;
+        EXPECT_EQ(m[1].str(), source) << line;
+        const int adr = std::stoi(m[3].str());
+        ASSERT_LT(adr, 7680) << line;
+        EXPECT_EQ(++seen[adr], 1) << "logged twice: " << line;
+        EXPECT_EQ(std::stoi(m[4].str()) & 0xFF, before[static_cast<size_t>(adr)]) << line;
+        EXPECT_EQ(std::stoi(m[5].str()) & 0xFF, now[static_cast<size_t>(adr)]) << line;
+    }
+    for (size_t a = 0; a < 7680; ++a)
+        if (before[a] != now[a]) EXPECT_EQ(seen.count(static_cast<int>(a)), 1u) << "not logged: byte " << a;
 }
 
 // Radio and program in turns, one virtual millisecond at a time, until done() or the limit.
@@ -98,6 +123,7 @@ public:
     void SetParaText(const std::string& text) override { para = text; }
     void Beep() override { ++beeps; }
     void ValueLogged(const std::string& line) override { log.push_back(line); }
+    void ShowStatus(const std::string& text) override { status = text; }
 
     template <typename F>
     bool RunUntil(F done, uint64_t limitMs = 120'000) {
@@ -124,7 +150,7 @@ public:
     TextListBox listBox;
     clsIndOp_RigL660 ops{com, seq, radio, console, listBox, *this};
     std::vector<std::string> readings[2] = {std::vector<std::string>(5), std::vector<std::string>(9)};
-    std::string progress, para;
+    std::string progress, para, status;
     int beeps = 0;
     std::vector<std::string> boxes;
     std::vector<std::string> log;
