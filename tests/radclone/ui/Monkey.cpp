@@ -334,6 +334,11 @@ void Monkey::ClickTree() {
         if (r.isValid() && r.intersects(tree->viewport()->rect())) shown.push_back(*it);
     }
     if (shown.empty()) return;
+    // The banks hold most of what a dealer edits: they are visited most.
+    std::vector<QTreeWidgetItem*> banks;
+    for (QTreeWidgetItem* i : shown)
+        if (i->text(0).contains(QStringLiteral("Bank"))) banks.push_back(i);
+    if (!banks.empty() && Chance(50)) shown = banks;
     QTreeWidgetItem* item = shown[static_cast<size_t>(Pick(static_cast<int>(shown.size())))];
     const QRect r = tree->visualItemRect(item);
     const bool dbl = Chance(15);
@@ -545,7 +550,7 @@ void Monkey::BuildActions() {
         {"double-click", 2, false, [this] { ClickGrid(Qt::LeftButton, 0, true); }},
         {"drag", 3, false, [this] { DragGrid(); }},
         {"right-click", 6, false, [this] { ClickGrid(Qt::RightButton, 0, false); }},
-        {"tree", 5, true, [this] { ClickTree(); }},
+        {"tree", 7, true, [this] { ClickTree(); }},
         {"popup", 4, false, [this] { ClickPopup(); }},
     };
     totalWeight_ = 0;

@@ -13,7 +13,7 @@
 // MONKEY_TRACE=1 prints every step.
 namespace {
 
-constexpr int kSuiteSteps = 1500;
+constexpr int kSuiteSteps = 4000;
 
 class MonkeyTest : public testing::TestWithParam<uint64_t> {
 protected:
