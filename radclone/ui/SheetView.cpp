@@ -25,6 +25,7 @@ SheetView::SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidge
         if (sheet_.TitleFont()) title_->setFont(platform::ToQFont(*sheet_.TitleFont()));
         layout->addWidget(title_);
         UpdateTitle();
+        sheet_.SetTitleListener([this] { UpdateTitle(); });
     }
     auto* frame = new QFrame(this);
     frame->setFrameStyle(sheet_.PopupMode() ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
@@ -35,6 +36,10 @@ SheetView::SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidge
     inner->addWidget(grid_);
     layout->addWidget(frame, 1);
     sheet_.AttachControl(grid_);
+}
+
+SheetView::~SheetView() {
+    sheet_.SetTitleListener(nullptr);
 }
 
 void SheetView::UpdateTitle() {

@@ -13,9 +13,10 @@ class cuiSheet;
 class SheetView final : public QFrame {
 public:
     SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidget* parent = nullptr);
+    ~SheetView() override;
     cuiGrid* Grid() const { return grid_; }
     QLabel* Title() const { return title_; }
-    // Rereads the title text and colours (channel sheets rename themselves).
+    // Rereads the title text and colours; the sheet calls it when they change.
     void UpdateTitle();
 
 private:
