@@ -655,6 +655,9 @@ void cuiMain::CloneRead() {
 
 void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     if (result.code == clonewire::kCancelled) StatusMessage(Text("GI_Mess_CloneCancelled", 0));
+    // The failure was shown in a box; the status bar keeps saying what the data is.
+    else if (result.code != clonewire::kOk)
+        StatusMessage(Text("GI_Status_CloneReadFailed"));
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);

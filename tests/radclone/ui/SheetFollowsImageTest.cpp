@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "radclone/core/MemoryMap.h"
+#include "radclone/core/TextFormat.h"
 #include "radclone/model/BankTable.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/SheetText.h"
@@ -259,4 +260,64 @@ TEST_F(MainWindowTest, TheTreeAndTheTitlesFollowEdits) {
     EXPECT_EQ(banktable::Count(p.controller_->CurrentImage(), 0), 11);
     EXPECT_NE(p.form_->CurrentSheetView()->Title()->text().toStdString(), before);
     ExpectSheetFollowsImage(p);
+}
+
+// A value the cell does not take says what it takes; a value taken clears the complaint, and a
+// DCS code that could be meant as a CTCSS tone says how it was taken.
+TEST_F(MainWindowTest, TheStatusBarSaysWhatACellTakesAndForgetsOldComplaints) {
+    Program p;
+    ShowSheet(p, kBank1);
+    auto line = [&](int n) { return p.overlay_.GetText("GI_AppMess_InputErr", n); };
+    const std::string frequencies = FormatText(line(10), {std::string("0.005"), std::string("799.995")});
+    struct Case {
+        const char* label;
+        const char* typed;
+        std::string status;
+    } cases[] = {
+        {"CL_Mch_FreqR", "1000\r", frequencies},
+        {"CL_Mch_FreqR", "146.5231\r", frequencies},
+        {"CL_Mch_FreqR", "146.52\r", ""},
+        {"CL_Mch_CTone_R", "xyz\r", line(12)},
+        {"CL_Mch_CTone_R", "100\r", "Taken as DCS 100N; type 100.0 for the 100.0 Hz tone."},
+        {"CL_Mch_CTone_R", "100.0\r", ""},
+        {"CL_Mch_CTone_R", "023\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickCell(p, c.label, 0);
+        Type(c.typed);
+        EXPECT_EQ(p.form_->MessagePanel()->text().toStdString(), c.status);
+    }
+}
+
+// A clone read that fails leaves the data as it was and the status bar says so, in place of what
+// it said about an earlier read.
+TEST_F(MainWindowTest, AFailedCloneReadSaysTheDataIsUnchanged) {
+    Program p;
+    RadioOnPort1 good(Bytes(p.controller_->CurrentImage()));
+    good.Press(p, Qt::Key_R);
+    ASSERT_TRUE(p.dialogs_.Boxes().empty());
+    ASSERT_TRUE(p.controller_->SaveFile(files_.File("read.cln")));
+    const std::vector<uint8_t> before = Bytes(p.controller_->CurrentImage());
+    RadioOnPort1 failing(before, radiosim::Fault::WrongCount);
+    failing.Press(p, Qt::Key_R);
+    EXPECT_EQ(p.dialogs_.Boxes().size(), 1u);
+    EXPECT_EQ(Bytes(p.controller_->CurrentImage()), before);
+    EXPECT_EQ(p.form_->MessagePanel()->text().toStdString(), p.overlay_.GetText("GI_Status_CloneReadFailed"));
+}
+
+// The text editor's character palette shows every row and column whole, inside the view's frame.
+TEST_F(MainWindowTest, TheTextEditorShowsItsWholePalette) {
+    Program p;
+    FillBank1(p.controller_->CurrentImage(), 10);
+    ShowSheet(p, kBank1);
+    ClickCell(p, "CL_Mch_Text", 0);
+    Type("H");
+    auto* editor = dynamic_cast<SegTextEditor*>(p.form_->PopupWindows()->Current());
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    const QWidget* shown = editor->PaletteView()->Grid()->viewport();
+    EXPECT_GE(shown->height(), editor->Palette().ContentHeight());
+    EXPECT_GE(shown->width(), editor->Palette().ContentWidth());
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
