@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/ManualTimerService.h"
@@ -99,6 +103,52 @@ void BM_GridOpenToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A key on the full main window (menus, toolbar, tree, the full bank sheet) to its repainted
+// frame: the cursor moves (scrolling at the ends of the view), the menus are refreshed as after
+// every key, and the window paints. Down 60 times, then up 60 times, and so on.
+void BM_KeyToRepaintedFrame(benchmark::State& state) {
+    Rig& rig = TheRig();
+    rig.program->Window().show();
+    cuiGrid* grid = rig.Open();
+    grid->setFocus();
+    QApplication::processEvents();
+    PaintCounter counter;
+    grid->viewport()->installEventFilter(&counter);
+    std::vector<double> ms;
+    int step = 0;
+    for (auto _ : state) {
+        const bool down = (step++ / 60) % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(grid, &press);
+        QApplication::sendEvent(grid, &release);
+        QApplication::processEvents();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        ms.push_back(took.count() * 1000.0);
+    }
+    grid->viewport()->removeEventFilter(&counter);
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["max_ms"] = ms.back();
+    state.counters["paints_per_key"] = static_cast<double>(counter.paints) / static_cast<double>(ms.size());
+}
+BENCHMARK(BM_KeyToRepaintedFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

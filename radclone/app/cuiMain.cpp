@@ -306,6 +306,7 @@ void cuiMain::CheckData(int& errors, int& warnings) {
     warnings = result.warnings;
     warningSheets_ = std::move(result.warningSheets);
     errorSheets_ = std::move(result.errorSheets);
+    if (tree_) tree_->ShowMarks(warningSheets_, errorSheets_);
 }
 
 CellCodec cuiMain::ModelCodec() {
@@ -370,6 +371,17 @@ void cuiMain::Reset() {
     UpdateCaption();
 }
 
+// The whole image is another one now: the tree's bank nodes and marks follow it, and the shown
+// sheet is laid out again for it, cursor and view where they were.
+void cuiMain::ImageReplaced() {
+    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    int errors = 0, warnings = 0;
+    CheckData(errors, warnings);
+    if (!sheet_) return;
+    PrepareSheetEnv();
+    sheet_->Relayout();
+}
+
 bool cuiMain::IsModified() {
     if (!modified_ && !current_.Equals(saved_)) {
         modified_ = true;
@@ -415,9 +427,7 @@ void cuiMain::ShowHistoryStep(const std::vector<uint8_t>& image) {
     shadow_ = image;
     modified_ = !current_.Equals(saved_);
     UpdateCaption();
-    RestartDataCheck();
-    s_.events.SendEvent(EvNo::RebuildChannelTree);
-    s_.events.SendEvent(EvNo::RedrawAllLabelled);
+    ImageReplaced();
 }
 
 bool cuiMain::Undo() {
@@ -494,8 +504,7 @@ void cuiMain::New() {
     fileName_.clear();
     Reset();
     ResetHistory();
-    for (int bank = 0; bank < memmap::kBanks; ++bank)
-        s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
+    ImageReplaced();
 }
 
 platform::FileDialogOptions cuiMain::DialogOptions(const std::string& fileName) {
@@ -530,7 +539,7 @@ bool cuiMain::OpenFile(const std::string& rawPath) {
     AfterImageLoaded(current_);
     Reset();
     ResetHistory();
-    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    ImageReplaced();
     return true;
 }
 
@@ -663,6 +672,9 @@ void cuiMain::CloneRead() {
 
 void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     if (result.code == clonewire::kCancelled) StatusMessage(Text("GI_Mess_CloneCancelled", 0));
+    // The failure was shown in a box; the status bar keeps saying what the data is.
+    else if (result.code != clonewire::kOk)
+        StatusMessage(Text("GI_Status_CloneReadFailed"));
     if (result.code != clonewire::kOk) return;
     current_.Assign(result.image);
     AfterImageLoaded(current_);
@@ -671,7 +683,7 @@ void cuiMain::CloneReadDone(dst_CDrv_Result& result) {
     modified_ = true;
     fileName_.clear();
     UpdateCaption();
-    s_.events.SendEvent(EvNo::RebuildChannelTree);
+    ImageReplaced();
     // Which radio the bytes came from, and that they are not saved yet.
     std::string model = Text("GI_AppInd_Model", RadioIdentity().block.size() > 48 ? RadioIdentity().block[48] & 1 : 0);
     model.erase(0, model.find_first_not_of(' '));

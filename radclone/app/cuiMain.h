@@ -193,6 +193,8 @@ protected:
     void ResetHistory();
     // The image became `image` by undo or redo.
     void ShowHistoryStep(const std::vector<uint8_t>& image);
+    // After New, an open, a clone read, undo or redo: everything shown follows the new image.
+    void ImageReplaced();
     void UpdateCaption();
     // Loads a clone file into image with this model's words, revision and the given coverage.
     // A clone file object for image with this model's words and map revision.

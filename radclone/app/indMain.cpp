@@ -132,6 +132,7 @@ void indMain::PrepareImageForWrite(cmcEeprom& image) {
 
 void indMain::CheckData(int& errors, int& warnings) {
     cuiMain::CheckData(errors, warnings);
+    PostBankNames(false);
     s_.events.PostEvent(EvNo::TreeBankImages);
     s_.events.SendEvent(EvNo::ChannelSheetTitle);
 }
@@ -182,7 +183,15 @@ void indMain::ChannelEvent(const cmcEvent& event) {
 
 // The bank nodes of the tree follow the image: each is named after its bank.
 void indMain::CompleteChannelTree() {
-    for (int bank = 0; bank < memmap::kBanks; ++bank)
-        s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, model::BankName(current_, bank));
+    PostBankNames(true);
     s_.events.SendEvent(EvNo::ChannelSheetTitle);
+}
+
+void indMain::PostBankNames(bool all) {
+    for (int bank = 0; bank < memmap::kBanks; ++bank) {
+        std::string name = model::BankName(current_, bank);
+        if (!all && name == bankNames_[static_cast<size_t>(bank)]) continue;
+        s_.events.PostEventText(EvNo::TreeRenameBank, 0, bank, name);
+        bankNames_[static_cast<size_t>(bank)] = std::move(name);
+    }
 }

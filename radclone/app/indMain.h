@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "radclone/app/cuiMain.h"
+#include "radclone/core/MemoryMap.h"
 #include "radclone/sheet/datSheetEnv.h"
 
 class cmcClipCh;
@@ -53,9 +55,12 @@ protected:
 
 private:
     void CompleteChannelTree();
+    // Renames the tree's bank nodes after their banks: every one, or those whose name changed.
+    void PostBankNames(bool all);
     void ChannelEvent(const cmcEvent& event);
 
     std::string typed_;
+    std::array<std::string, memmap::kBanks> bankNames_;  // as the tree was last told
     std::unique_ptr<cmcFCache> lists_;
     std::unique_ptr<indCellHost> cellHost_;
     std::unique_ptr<indActiveCell> activeCell_;

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "radclone/core/TextFormat.h"
+#include "radclone/core/cmcGTex.h"
 #include "radclone/sheet/cmcCellObj.h"
 
-class cmcGTex;
 class cmcFCache;
 
 // One request on its way through a codec: the request, where the codec finds its texts and
@@ -15,17 +17,18 @@ struct CodecCall {
     cmcGTex& overlay;
     cmcFCache& lists;
     int answer = cmcCellObj::kNothing;
-    // The overlay line (key, line) that says why typed text was not taken; empty when it was.
-    std::string rejectKey{};
-    int rejectLine = 0;
+    // What the status bar says after the request: why typed text was not taken, or how it was
+    // taken; empty when there is nothing to say.
+    std::string message{};
 
     int32_t Command() const { return r.command; }
     bool Committing() const { return r.inputKind == cmcCellObj::kEditorText; }
     bool Choosing() const { return r.inputKind == cmcCellObj::kPopupChoice && r.link && r.link->capsule; }
-    void Reject(const char* key, int line) {
-        rejectKey = key;
-        rejectLine = line;
+    // The overlay line (key, line), its conversions filled with args.
+    void Reject(const char* key, int line, const std::vector<FormatArg>& args = {}) {
+        message = FormatText(overlay.GetText(key, line), args);
     }
+    void Note(const char* key, int line, const std::vector<FormatArg>& args) { Reject(key, line, args); }
     // Starts the in-place editor with text, the caret at selStart and selLength characters selected.
     void OpenEditor(std::string text, int32_t selStart, int32_t selLength) {
         r.outputText = std::move(text);
@@ -52,5 +55,10 @@ enum Line : int {
     kChannelUnused = 9,
     kNotWhole = 10,
     kNoOff = 11,
+    kFrequencyForm = 12,  // from %s to %s MHz
+    kRangeForm = 13,      // from %s to %s
+    kToneForm = 14,
+    kToneFormNoDcs = 15,
+    kDcsTaken = 16,  // taken as DCS %s; type %s for the %s Hz tone
 };
 }  // namespace reject

@@ -27,26 +27,23 @@ std::string FreqCodec::Display(int32_t hz) {
 
 int FreqCodec::Edit(CodecCall& call, int32_t& hz) {
     if (call.Committing()) {
+        // Every failure names what is taken: the lowest and the highest frequency on the raster.
+        auto reject = [&call] {
+            auto shown = [](int32_t v) {
+                std::string s = Display(v);
+                return s.erase(s.find_last_not_of('0') + 1);
+            };
+            call.Reject(reject::kKey, reject::kFrequencyForm,
+                        {shown(5000), shown(memmap::kMaxFrequency / 5000 * 5000)});
+            return 0;
+        };
         std::string text = KeepChars(call.r.inputText, ".").substr(0, 9);
         long double mhz = 0;
-        if (!ParseDecimal(text, mhz)) {
-            call.Reject(reject::kKey, Trim(call.r.inputText).empty() ? reject::kEmpty : reject::kNotANumber);
-            return 0;
-        }
+        if (!ParseDecimal(text, mhz)) return reject();
         int64_t typed = RoundClamp(mhz * 1000000.0L, 0, 799999999);
-        if (typed <= 0 || typed > memmap::kMaxFrequency) {
-            call.Reject(reject::kKey, reject::kOutOfRange);
-            return 0;
-        }
+        if (typed <= 0 || typed > memmap::kMaxFrequency) return reject();
         int32_t snapped = SnapToRaster(static_cast<int32_t>(typed), true);
-        if (snapped <= 0) {
-            call.Reject(reject::kKey, reject::kOffRaster);
-            return 0;
-        }
-        if (snapped > memmap::kMaxFrequency) {
-            call.Reject(reject::kKey, reject::kOutOfRange);
-            return 0;
-        }
+        if (snapped <= 0 || snapped > memmap::kMaxFrequency) return reject();
         hz = snapped;
         return 1;
     }

@@ -63,7 +63,7 @@ int NumberCodec::EditNumber(CodecCall& call, int32_t& value, const Number& n) {
         std::string text = KeepChars(call.r.inputText, n.min + n.offset < 0 ? "-." : ".");
         long double typed = 0;
         if (!ParseDecimal(text, typed)) {
-            call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kNotADigit);
+            call.Reject(reject::kKey, reject::kRangeForm, {int64_t{n.min} + n.offset, int64_t{n.max} + n.offset});
             return 0;
         }
         // "12.7" is not 127: a fraction is refused rather than its point dropped.
@@ -108,7 +108,7 @@ int NumberCodec::EditFixed(CodecCall& call, int32_t& value, const Fixed& f) {
         std::string text = KeepChars(call.r.inputText, ".-").substr(0, 9);
         long double typed = 0;
         if (!ParseDecimal(text, typed)) {
-            call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kNotANumber);
+            call.Reject(reject::kKey, reject::kRangeForm, {Trim(FixedDisplay(f, f.min)), Trim(FixedDisplay(f, f.max))});
             return 0;
         }
         int64_t units = RoundClamp(typed * static_cast<long double>(Pow10(f.p)), INT32_MIN, INT32_MAX);
@@ -191,7 +191,7 @@ int NumberCodec::EditSingleDigit(CodecCall& call, int32_t& value, int32_t maxDig
         const char c = text.empty() ? 0 : text[0];
         const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
         if (v < 0 || v > maxDigit) {
-            call.Reject(reject::kKey, text.empty() ? reject::kEmpty : reject::kOutOfRange);
+            call.Reject(reject::kKey, reject::kRangeForm, {std::string("0"), Format("%X", maxDigit)});
             return 0;
         }
         value = static_cast<int32_t>(v);

@@ -42,7 +42,7 @@ bool ToneCodec::ParseDtcs(const std::string& text, ToneSetting& tone) {
 }
 
 // The item number of the typed text in the CTCSS item list, or -1.
-int ToneCodec::MatchCtcss(CodecCall& call, const std::string& text) {
+int ToneCodec::MatchCtcss(CodecCall& call, const std::string& text, std::string* found) {
     int first = -1, matches = 0, number = 0;
     for (int line = 0;; ++line) {
         std::string items = call.overlay.GetText(kItems, line);
@@ -52,6 +52,7 @@ int ToneCodec::MatchCtcss(CodecCall& call, const std::string& text) {
             size_t comma = items.find(',', start);
             std::string item = Upper(Trim(std::string_view(items).substr(start, comma - start)));
             if (item.compare(0, text.size(), text) == 0 && item.size() >= text.size()) {
+                if (first < 0 && found) *found = item;
                 if (first < 0) first = number;
                 ++matches;
             }
@@ -69,14 +70,21 @@ int ToneCodec::Edit(CodecCall& call, ToneSetting& tone, bool dtcsAllowed) {
     const ToneSetting before = tone;
     if (call.Committing()) {
         std::string text = Upper(Trim(call.r.inputText));
+        const int form = dtcsAllowed ? reject::kToneForm : reject::kToneFormNoDcs;
         if (text.empty()) {
-            call.Reject(reject::kKey, reject::kEmpty);
+            call.Reject(reject::kKey, form);
             return 0;
         }
-        if (dtcsAllowed && ParseDtcs(text, tone)) return tone == before ? 0 : 1;
+        std::string ctcss;
+        if (dtcsAllowed && ParseDtcs(text, tone)) {
+            // Three digits 0-7 are a DCS code; when they also start a CTCSS tone, say how to get that.
+            if (text.size() == 3 && MatchCtcss(call, text, &ctcss) >= 0)
+                call.Note(reject::kKey, reject::kDcsTaken, {Display(call, tone, true), ctcss, ctcss});
+            return tone == before ? 0 : 1;
+        }
         int index = MatchCtcss(call, text);
         if (index < 0 || index == ToneSetting::kIndexDtcs) {
-            call.Reject(reject::kKey, reject::kNoTone);
+            call.Reject(reject::kKey, form);
             return 0;
         }
         SetIndex(tone, index);

@@ -20,6 +20,7 @@ public:
 
 private:
     static bool ParseDtcs(const std::string& text, ToneSetting& tone);
-    static int MatchCtcss(CodecCall& call, const std::string& text);
+    // The item number of the typed text in the CTCSS items, or -1; found takes the item's text.
+    static int MatchCtcss(CodecCall& call, const std::string& text, std::string* found = nullptr);
     static void SetIndex(ToneSetting& tone, int index);
 };

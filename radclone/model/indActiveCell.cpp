@@ -155,6 +155,8 @@ int indActiveCell::Serve(CodecCall& call, bool allowRefresh) {
     datItem item(*current_);
     if (kind != kItemNone) item.LoadItem(kind, r.capsule->index);
     Ctx ctx{call, item, *current_, kind, r.capsule->category, label, r.capsule->index, *this};
+    // What the status bar said about an earlier entry no longer holds.
+    if (call.Committing() || call.Choosing()) host_.StatusMessage("");
     const int changed = handlers_[static_cast<size_t>(label)](ctx);
     if (changed) {
         if (kind != kItemNone) item.CommitItem();
@@ -172,7 +174,7 @@ int indActiveCell::Serve(CodecCall& call, bool allowRefresh) {
             r.status = shown.status;
         }
     }
-    if (!call.rejectKey.empty()) host_.StatusMessage(overlay_.GetText(call.rejectKey, call.rejectLine));
+    if (!call.message.empty()) host_.StatusMessage(call.message);
     return call.answer;
 }
 

@@ -165,9 +165,9 @@ std::string iuiSh_ChBank::BankName() const {
 
 void iuiSh_ChBank::RefreshTitle() {
     int32_t used = env_.image ? banktable::UsedAll(*env_.image) : 0;
-    titleText_ = Format("%s %d: %s %s (Left CH - %d)", titleString_.value_or(std::string()).c_str(), bank_ + 1,
-                        BankName().c_str(), SmarTrunkSuffix().c_str(), banktable::kChannels - used);
-    titleTextColor_ = smarTrunk_ ? 0x00FFFF00 : 0x0000FFFF;
+    SetTitleText(Format("%s %d: %s %s (Left CH - %d)", titleString_.value_or(std::string()).c_str(), bank_ + 1,
+                        BankName().c_str(), SmarTrunkSuffix().c_str(), banktable::kChannels - used),
+                 smarTrunk_ ? 0x00FFFF00 : 0x0000FFFF);
 }
 
 bool iuiSh_ChBank::AppendChannelRow() {
@@ -179,6 +179,7 @@ bool iuiSh_ChBank::AppendChannelRow() {
     rowHeights_[rowCount_] = rowHeights_[rowCount_ - 1];
     RowAttrAt(rowCount_);
     ++rowCount_;
+    RowCountChanged();
     return true;
 }
 
@@ -186,6 +187,7 @@ bool iuiSh_ChBank::RemoveLastRow() {
     if (rowCount_ < 2) return false;
     --rowCount_;
     for (int32_t c = 0; c < colCount_; ++c) CellAt(c, rowCount_ - 1).inSelectableRow = false;
+    RowCountChanged();
     return true;
 }
 

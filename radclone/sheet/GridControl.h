@@ -16,6 +16,8 @@ public:
 
     virtual void InvalidateCell(int32_t col, int32_t row) = 0;
     virtual void InvalidateAll() = 0;
+    // The sheet has gained or lost rows: the scroll range follows and everything is repainted.
+    virtual void RowsChanged() { InvalidateAll(); }
     // Paints what is invalid now, before a pause of the auto-repeat.
     virtual void RepaintNow() = 0;
     // The auto-repeat's pause; blocks the thread as a held key does.

@@ -152,6 +152,13 @@ clsSheeRowAtr& cuiSheet::RowAttrAt(int32_t n) {
     return rowAttrs_[n];
 }
 
+void cuiSheet::SetTitleText(std::string text, uint32_t color) {
+    if (text == titleText_ && color == titleTextColor_) return;
+    titleText_ = std::move(text);
+    titleTextColor_ = color;
+    if (titleListener_) titleListener_();
+}
+
 void cuiSheet::AppendRow(int32_t sourceLine) {
     if (rowCount_ >= kMaxRows) IllegalCellAssign();
     clsSheeRowAtr& attr = RowAttrAt(rowCount_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,8 @@ public:
     // What the title bar shows; derived sheets rewrite it.
     const std::string& TitleText() const { return titleText_; }
     uint32_t TitleTextColor() const { return titleTextColor_; }
+    // Told when the title text or its colour changes while the sheet is shown.
+    void SetTitleListener(std::function<void()> listener) { titleListener_ = std::move(listener); }
     uint8_t MultiSelect() const { return multiSelect_; }
     bool NoPrint() const { return noPrint_; }
     const cmcCellCapsule& BasicCell() const { return basicCell_; }
@@ -132,6 +135,9 @@ public:
     // Shows the built sheet in control: places the cursor (saved position, seek cell or the first
     // selectable cell) and subscribes to the redraw events. nullptr detaches.
     void AttachControl(GridControl* control);
+    // Lays the sheet out again over the image as it is now (another image, a bank that grew or
+    // shrank), in the same grid, keeping the cursor and the view where they were.
+    void Relayout();
     GridControl* Control() const { return control_; }
     // The request of the cell this sheet acts for (popup sheets, the bit-field dialog).
     void SetLink(cmcCellObj* link) { link_ = link; }
@@ -185,6 +191,10 @@ public:
 protected:
     // Grows the row attributes to hold index n.
     clsSheeRowAtr& RowAttrAt(int32_t n);
+    void SetTitleText(std::string text, uint32_t color);
+    // The sheet has gained or lost rows at its end: rows that went lose their marks, the cursor
+    // stays on a row that exists, and the grid takes the new extent and repaints.
+    void RowCountChanged();
     void AppendRow(int32_t sourceLine);
     // Rows the cell array is made for; at least the defined rows.
     virtual int32_t RowCapacity() const { return rowCount_; }
@@ -213,6 +223,7 @@ protected:
     uint32_t titleColor_ = kClGrayText;
     std::string titleText_;
     uint32_t titleTextColor_ = kClWindowText;
+    std::function<void()> titleListener_;
     int32_t fixedCols_ = 0, fixedRows_ = 0;
     int32_t printFontRatio_ = 100;
     uint8_t multiSelect_ = kMultiNone;

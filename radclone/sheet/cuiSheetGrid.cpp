@@ -33,6 +33,17 @@ void cuiSheet::AttachControl(GridControl* control) {
     PlaceCursor();
 }
 
+void cuiSheet::Relayout() {
+    if (control_) {
+        if (control_->EditorVisible()) control_->HideEditor();
+        SetSavedPosition(col_, row_, control_->LeftCol(), control_->TopRow());
+    }
+    Build();
+    if (!control_) return;
+    PlaceCursor();
+    control_->RowsChanged();
+}
+
 void cuiSheet::OnEvent(void* context, const cmcEvent& event) {
     auto* self = static_cast<cuiSheet*>(context);
     if (!self->control_ || self->cells_.empty()) return;
@@ -111,6 +122,23 @@ void cuiSheet::PlaceCursor() {
     }
     control_->InvalidateAll();
     RefreshPopupMenu();
+}
+
+void cuiSheet::RowCountChanged() {
+    for (int32_t r = rowCount_; r < allocatedRows_; ++r) {
+        for (int32_t c = 0; c < colCount_; ++c) {
+            CellAt(c, r).selected = false;
+            CellAt(c, r).lineMarked = false;
+        }
+    }
+    if (!control_) return;
+    if (row_ >= rowCount_) {
+        if (rangeActive_) ClearRange();
+        int32_t r = rowCount_ - 1;
+        while (r >= 0 && !Selectable(col_, r)) --r;
+        if (r >= 0) SelectCell(col_, r);
+    }
+    control_->RowsChanged();
 }
 
 bool cuiSheet::Selectable(int32_t col, int32_t row) const {

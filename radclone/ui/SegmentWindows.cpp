@@ -137,7 +137,8 @@ SegTextEditor::SegTextEditor(const cmcCellObj& opener, const std::string& text, 
     palette_->Build();
     paletteView_ = new SheetView(*palette_, nullptr, this);
     paletteView_->Grid()->SetScrollBars(false);
-    paletteView_->setFixedSize(palette_->ContentWidth(4), palette_->ContentHeight(4));
+    // The grid as large as its cells; the view adds its own frame around it.
+    paletteView_->Grid()->setFixedSize(palette_->ContentWidth(), palette_->ContentHeight());
 
     ok_ = new QPushButton(ToQString(overlay.GetText("GI_AppInd_Button_OkCancel", 0)), this);
     auto* cancel = new QPushButton(ToQString(overlay.GetText("GI_AppInd_Button_OkCancel", 1)), this);

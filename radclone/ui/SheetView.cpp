@@ -25,6 +25,7 @@ SheetView::SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidge
         if (sheet_.TitleFont()) title_->setFont(platform::ToQFont(*sheet_.TitleFont()));
         layout->addWidget(title_);
         UpdateTitle();
+        sheet_.SetTitleListener([this] { UpdateTitle(); });
     }
     auto* frame = new QFrame(this);
     frame->setFrameStyle(sheet_.PopupMode() ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
@@ -38,6 +39,7 @@ SheetView::SheetView(cuiSheet& sheet, const std::vector<QPixmap>* images, QWidge
 }
 
 SheetView::~SheetView() {
+    sheet_.SetTitleListener(nullptr);
     // The grid works on the sheet until it goes.
     delete grid_;
     grid_ = nullptr;

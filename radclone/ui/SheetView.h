@@ -20,7 +20,7 @@ public:
     void Adopt(std::unique_ptr<cuiSheet> sheet);
     cuiGrid* Grid() const { return grid_; }
     QLabel* Title() const { return title_; }
-    // Rereads the title text and colours (channel sheets rename themselves).
+    // Rereads the title text and colours; the sheet calls it when they change.
     void UpdateTitle();
 
 private:

@@ -245,6 +245,10 @@ void cuiGrid::InvalidateAll() {
     viewport()->update();
 }
 
+void cuiGrid::RowsChanged() {
+    SetTopLeft(leftCol_, std::min(topRow_, LastTopRow()));
+}
+
 void cuiGrid::RepaintNow() {
     viewport()->repaint();
 }

@@ -37,6 +37,7 @@ public:
     // GridControl
     void InvalidateCell(int32_t col, int32_t row) override;
     void InvalidateAll() override;
+    void RowsChanged() override;
     void RepaintNow() override;
     void Pause(int32_t ms) override;
     platform::Box CellRect(int32_t col, int32_t row) const override;

@@ -67,8 +67,8 @@ TEST(CliCell, RefusedValuesExitWithTheReasonAndLeaveTheFile) {
     } cases[] = {
         {{"4", "2", "146.5231"}, 1, "raster"},
         {{"4", "2", "146.52"}, 1, "same as before"},
-        {{"4", "2", ""}, 1, "nothing was typed"},
-        {{"4", "2", "900"}, 1, "outside the range"},
+        {{"4", "2", ""}, 1, "type a frequency from 0.005 to 799.995 MHz"},
+        {{"4", "2", "900"}, 1, "type a frequency from 0.005 to 799.995 MHz"},
         {{"5", "7", "Narrow"}, 1, "not in use"},
         {{"4", "7", "Medium"}, 1, "no code of the list"},
         {{"0", "0", "x"}, 1, "not an editable value"},

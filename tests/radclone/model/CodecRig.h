@@ -30,7 +30,10 @@ public:
 
     uint8_t ModelType() const override { return model_; }
     void CellChanged() override { ++changes; }
-    void StatusMessage(const std::string& text) override { status.push_back(text); }
+    // The messages the status bar showed; a commit clearing it first shows none.
+    void StatusMessage(const std::string& text) override {
+        if (!text.empty()) status.push_back(text);
+    }
     void MessageBox(const std::string& key) override { boxes.push_back(key); }
 
     // A request for the cell (category, label, index), run through the codec.
