@@ -26,6 +26,9 @@ uint8_t indCellHost::ModelType() const {
 void indCellHost::CellChanged() {
     main_.IsModified();
     main_.RestartDataCheck();
+    // A channel that comes into use or goes out of it changes the channels left at once, not at
+    // the next data check.
+    main_.Events().SendEvent(EvNo::ChannelSheetTitle);
 }
 
 void indCellHost::StatusMessage(const std::string& text) {

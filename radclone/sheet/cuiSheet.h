@@ -110,6 +110,8 @@ public:
     uint32_t TitleTextColor() const { return titleTextColor_; }
     // Told when the title text or its colour changes while the sheet is shown.
     void SetTitleListener(std::function<void()> listener) { titleListener_ = std::move(listener); }
+    // Empty (or holding nullptr) once the sheet has gone: for windows that outlive a sheet change.
+    std::weak_ptr<cuiSheet*> Handle() const { return self_; }
     uint8_t MultiSelect() const { return multiSelect_; }
     bool NoPrint() const { return noPrint_; }
     const cmcCellCapsule& BasicCell() const { return basicCell_; }
@@ -140,7 +142,10 @@ public:
     void Relayout();
     GridControl* Control() const { return control_; }
     // The request of the cell this sheet acts for (popup sheets, the bit-field dialog).
-    void SetLink(cmcCellObj* link) { link_ = link; }
+    void SetLink(cmcCellObj* link) {
+        link_ = link;
+        linkOwner_ = link && link->sheet ? link->sheet->Handle() : std::weak_ptr<cuiSheet*>();
+    }
     cmcCellObj* Link() const { return link_; }
     // The cell the cursor starts on when no position was saved.
     void SetSeek(int32_t label, int32_t index) {
@@ -251,6 +256,7 @@ protected:
     GridControl* control_ = nullptr;
     cmcEvMan* subscribedTo_ = nullptr;
     cmcCellObj* link_ = nullptr;
+    std::weak_ptr<cuiSheet*> linkOwner_;  // the sheet of the cell link_ stands for
     CellPopups* popups_ = nullptr;
     int32_t seekLabel_ = 0, seekIndex_ = 0;
     int32_t col_ = 0, row_ = 0;

@@ -382,20 +382,31 @@ int cuiSheet::ExecuteCell(int32_t col, int32_t row, int32_t command, int32_t arg
             request.command = cmcCellObj::kRead;
             request.inputText = *text;
         }
+        // A command may replace the shown sheet (a menu item that opens another one) and retire
+        // this one; nothing of it is touched once it has gone.
+        const std::weak_ptr<cuiSheet*> alive = self_;
+        auto gone = [&alive] {
+            const std::shared_ptr<cuiSheet*> self = alive.lock();
+            return !self || !*self;
+        };
         if (popupMode_ && link_ &&
             (request.command == cmcCellObj::kEnter || request.command == cmcCellObj::kDoubleClick)) {
             request.command = cmcCellObj::kRead;
             cmcCellObj onBehalf = *link_;
             onBehalf.link = &request;
             onBehalf.inputKind = cmcCellObj::kPopupChoice;
-            if (onBehalf.sheet)
-                onBehalf.sheet->Codec(onBehalf, true);
-            else
+            if (onBehalf.sheet) {
+                // The sheet that opened this popup may have been replaced meanwhile.
+                const std::shared_ptr<cuiSheet*> owner = linkOwner_.lock();
+                if (owner && *owner) onBehalf.sheet->Codec(onBehalf, true);
+            } else
                 Codec(onBehalf, true);
+            if (gone()) return cmcCellObj::kNothing;
             if (control_) control_->ClosePopupWindow();
             return cmcCellObj::kNothing;
         }
         const int answer = Codec(request, true);
+        if (gone()) return answer;
         if (request.moveRequest != 0) {
             for (int32_t r = 0; r < rowCount_; ++r) {
                 for (int32_t c = 0; c < colCount_; ++c) {

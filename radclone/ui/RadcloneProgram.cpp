@@ -47,9 +47,14 @@ void RadcloneProgram::TakeMessages() {
 }
 
 RadcloneProgram::~RadcloneProgram() {
+    // Windows retired with deleteLater (a closed popup, a replaced sheet view) still hold on to
+    // their sheets and the event manager: they go first, while everything they reach is there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     notifier_.reset();
     mailbox_.reset();
     window_.reset();
+    // Popups the window closed as it went are retired the same way.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller_.reset();
     if (events_) SetEvMan(nullptr);
     events_.reset();

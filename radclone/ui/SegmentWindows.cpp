@@ -48,6 +48,7 @@ QFrame* Panel(QWidget* parent) {
 }  // namespace
 
 CellOpener::CellOpener(const cmcCellObj& request) : request_(request) {
+    if (request.sheet) sheet_ = request.sheet->Handle();
     if (request.rect) rect_ = *request.rect;
     request_.rect = &rect_;
     // The sheet may be laid out again while the dialog is open: the cell goes with the copy.
@@ -60,7 +61,8 @@ CellOpener::CellOpener(const cmcCellObj& request) : request_(request) {
 }
 
 void CellOpener::Commit(uint8_t inputKind, const std::string& text) {
-    if (!request_.sheet) return;
+    const std::shared_ptr<cuiSheet*> sheet = sheet_.lock();
+    if (!request_.sheet || !sheet || !*sheet) return;
     static const int32_t kFlex0 = ResolveLabel("Flex0");
     cmcCellCapsule flex;
     flex.label = kFlex0;

@@ -33,6 +33,7 @@ public:
 
 private:
     cmcCellObj request_;
+    std::weak_ptr<cuiSheet*> sheet_;  // the dialog may outlive the sheet it edits
     platform::Box rect_;
     cmcCellCapsule capsule_;
 };

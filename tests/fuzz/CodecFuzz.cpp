@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int changed = SegTextCodec::Edit(call, field, 5);
         if (changed && std::string(reinterpret_cast<char*>(field), 5) != typed.bytes)
             fuzzing::Finding("the codec stores other bytes than the editor and the command line");
-        if (!call.rejectKey.empty() && std::string(reinterpret_cast<char*>(field), 5) != "OLD  ")
-            fuzzing::Finding("a refused text changed the field");
+        if (!changed && std::string(reinterpret_cast<char*>(field), 5) != "OLD  ")
+            fuzzing::Finding("a text not taken changed the field");
     });
     Typed(text, [](CodecCall& call) {
         uint32_t bits = 0;

@@ -721,7 +721,9 @@ std::string Monkey::CheckUndoToStart() {
                Hex(i < base_.size() ? base_[i] : 0, 2);
     }
     if (std::string s = CheckShownSheet(); !s.empty()) return "after undo to the start: " + s;
-    if (std::string s = CheckPainted(); !s.empty()) return "after undo to the start: " + s;
+    if (o_.checkScreen) {
+        if (std::string s = CheckPainted(); !s.empty()) return "after undo to the start: " + s;
+    }
     int redone = 0;
     while (p_->controller->CanRedo() && redone < undone) {
         QTest::keyClick(p_->form, Qt::Key_Y, Qt::ControlModifier);
@@ -872,8 +874,8 @@ std::vector<Finding> Monkey::Run() {
             checkedSheet_ = sheet;
         }
         // With a popup or dialog open the grid's highlight waits for the focus to come back.
-        if (broken.empty() && Calm()) broken = CheckPainted();
-        if (broken.empty() && o_.checkpointEvery > 0 && step_ % o_.checkpointEvery == 0) {
+        if (broken.empty() && o_.checkScreen && Calm()) broken = CheckPainted();
+        if (broken.empty() && o_.checkUndo && o_.checkpointEvery > 0 && step_ % o_.checkpointEvery == 0) {
             broken = CheckUndoToStart();
             recent_.push_back("step " + std::to_string(step_) + ": " + current_);
             current_.clear();
@@ -895,7 +897,10 @@ std::vector<Finding> Monkey::Run() {
         step_ = o_.steps;
         current_.clear();
         progress = step_ + 1;
-        if (std::string s = CheckUndoToStart(); !s.empty()) Fail(step_, "at the end: " + s);
+        if (!o_.checkUndo) {
+        } else if (std::string s = CheckUndoToStart(); !s.empty()) {
+            Fail(step_, "at the end: " + s);
+        }
     }
     g_running = nullptr;
     return findings_;

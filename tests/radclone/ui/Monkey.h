@@ -25,6 +25,10 @@ struct Options {
     int checkpointEvery = 150;
     // Report a broken invariant and go on from the new state (a crash still ends the run).
     bool keepGoing = false;
+    // Whether the screen is compared pixel for pixel with a fresh paint, and the history undone
+    // back to its start at the checkpoints and at the end.
+    bool checkScreen = true;
+    bool checkUndo = true;
     // Print every step as it runs.
     bool trace = false;
     // Where the program keeps its settings and the monkey its files.

@@ -13,6 +13,7 @@
 
 #include "radclone/core/MemoryMap.h"
 #include "radclone/core/TextFormat.h"
+#include "radclone/model/CodecCall.h"
 #include "radclone/model/BankTable.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/SheetText.h"
@@ -268,7 +269,8 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatACellTakesAndForgetsOldComplaints) {
     Program p;
     ShowSheet(p, kBank1);
     auto line = [&](int n) { return p.overlay_.GetText("GI_AppMess_InputErr", n); };
-    const std::string frequencies = FormatText(line(10), {std::string("0.005"), std::string("799.995")});
+    const std::string frequencies =
+        FormatText(line(reject::kFrequencyForm), {std::string("0.005"), std::string("799.995")});
     struct Case {
         const char* label;
         const char* typed;
@@ -277,7 +279,7 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatACellTakesAndForgetsOldComplaints) {
         {"CL_Mch_FreqR", "1000\r", frequencies},
         {"CL_Mch_FreqR", "146.5231\r", frequencies},
         {"CL_Mch_FreqR", "146.52\r", ""},
-        {"CL_Mch_CTone_R", "xyz\r", line(12)},
+        {"CL_Mch_CTone_R", "xyz\r", line(reject::kToneForm)},
         {"CL_Mch_CTone_R", "100\r", "Taken as DCS 100N; type 100.0 for the 100.0 Hz tone."},
         {"CL_Mch_CTone_R", "100.0\r", ""},
         {"CL_Mch_CTone_R", "023\r", ""},
