@@ -152,11 +152,18 @@ Monkey::Monkey(const Options& options) : o_(options), rng_(options.seed) {
     p_ = std::make_unique<Program>();
     p_->dialogs.onBox = [this](const std::string& text) { Note("box \"" + text.substr(0, 60) + "\""); };
     p_->dialogs.openFile = [this]() -> std::optional<std::string> {
-        const std::string files[] = {kData + "Initial_Lmr.cln", kData + "Initial_Pmr.cln", savePath_, brokenPath_};
+        // The shipped images are opened as copies: a later Save writes into the copy, never into
+        // the data the other tests read.
+        const std::string files[] = {o_.workDir + "/Initial_Lmr.cln", o_.workDir + "/Initial_Pmr.cln", savePath_,
+                                     brokenPath_};
         int i = Pick(5);
         if (i == 4 || (i == 2 && !std::filesystem::exists(savePath_))) {
             Note("open: cancel");
             return std::nullopt;
+        }
+        if (i < 2) {
+            const std::string name = std::filesystem::path(files[i]).filename().string();
+            std::filesystem::copy_file(kData + name, files[i], std::filesystem::copy_options::overwrite_existing);
         }
         Note("open " + std::filesystem::path(files[i]).filename().string());
         return files[i];

@@ -13,8 +13,8 @@
 
 #include "radclone/core/MemoryMap.h"
 #include "radclone/core/TextFormat.h"
-#include "radclone/model/CodecCall.h"
 #include "radclone/model/BankTable.h"
+#include "radclone/model/CodecCall.h"
 #include "radclone/model/SheetFactory.h"
 #include "radclone/sheet/SheetText.h"
 #include "radclone/sheet/cuiSheet.h"
